@@ -1,0 +1,374 @@
+#include "LineStore.h"
+
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "Errors.h"
+#include "LargeMemory.h"
+#include "LineEndScan.h"
+#include "TabExpansion.h"
+#include "TextChunkFiller.h"
+#include "TextFileReader.h"
+#include "TextFileWriter.h"
+
+namespace {
+
+std::size_t RecordBytes(int count) { return static_cast<std::size_t>(count) * sizeof(TLineRec); }
+
+TLineRec FreshRecord(TLineText text) {
+    TLineRec rec{};
+    rec.Text = text;
+    rec.Range = NullRange;
+    rec.DisplayWidth = -1;
+    rec.WidthFlags = WidthUnknown;
+    return rec;
+}
+
+template <class Event, class... Args>
+void Notify(const Event& event, Args&&... args) {
+    if (event) event(std::forward<Args>(args)...);
+}
+
+}  // namespace
+
+TLineStore::~TLineStore() {
+    OnChanged = nullptr;
+    OnChanging = nullptr;
+    ReleaseTexts(0, fCount);
+    LargeMemory::Free(fLines, RecordBytes(fCapacity));
+}
+
+template <class Body>
+void TLineStore::Bracketed(Body&& body) {
+    BeginUpdate();
+    try {
+        body();
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+void TLineStore::BeginUpdate() {
+    if (fUpdateDepth == 0) Notify(OnChanging, *this);
+    ++fUpdateDepth;
+}
+
+void TLineStore::EndUpdate() {
+    if (fUpdateDepth > 0) --fUpdateDepth;
+    if (fUpdateDepth == 0) Notify(OnChanged, *this);
+}
+
+void TLineStore::CheckIndex(int index) const {
+    if (!InStore(index)) throw ELineStore("Invalid stringlist index " + std::to_string(index));
+}
+
+void TLineStore::SetCapacity(int capacity) {
+    if (capacity < fCount)
+        throw ELineStore("List capacity out of bounds (" + std::to_string(capacity) + ")");
+    if (capacity == fCapacity) return;
+    if (capacity == 0) {
+        LargeMemory::Free(fLines, RecordBytes(fCapacity));
+        fLines = nullptr;
+    } else {
+        fLines = static_cast<TLineRec*>(
+            LargeMemory::Resize(fLines, RecordBytes(fCapacity), RecordBytes(capacity)));
+    }
+    fCapacity = capacity;
+}
+
+void TLineStore::Grow() { SetCapacity(fCapacity + (fCapacity > 64 ? fCapacity / 4 : 16)); }
+
+void TLineStore::MoveRecords(int from, int to, int n) noexcept {
+    std::memmove(static_cast<void*>(fLines + to), fLines + from, RecordBytes(n));
+}
+
+void TLineStore::ZeroRecords(int first, int n) noexcept {
+    std::memset(static_cast<void*>(fLines + first), 0, RecordBytes(n));
+}
+
+void TLineStore::ReleaseTexts(int first, int n) noexcept {
+    for (int i = first; i < first + n; ++i) fLines[i].Text.Release();
+}
+
+void TLineStore::InsertFresh(int index, TLineText text, TAddNotice notice) {
+    bool placed = false;
+    try {
+        Bracketed([&] {
+            if (fCount == fCapacity) Grow();
+            if (index < fCount) MoveRecords(index, index + 1, fCount - index);
+            fWidestLineIndex = -1;
+            fLines[index] = FreshRecord(text);
+            ++fCount;
+            placed = true;
+            Notify(notice == TAddNotice::Added ? OnLineAdded : OnLineInserted, index);
+        });
+    } catch (...) {
+        if (!placed) text.Release();
+        throw;
+    }
+}
+
+int TLineStore::Add(std::string_view text) {
+    const int index = fCount;
+    InsertFresh(index, TLineText::Copy(text), TAddNotice::Added);
+    return index;
+}
+
+void TLineStore::Insert(int index, std::string_view text) {
+    if (index < 0 || index > fCount)
+        throw ELineStore("Invalid stringlist index " + std::to_string(index));
+    InsertFresh(index, TLineText::Copy(text), TAddNotice::Inserted);
+}
+
+void TLineStore::AddLines(const TLineStore& source) {
+    const int n = source.fCount;
+    if (n == 0) return;
+    Bracketed([&] {
+        const int first = fCount;
+        const int needed = first + n;
+        if (needed > fCapacity) SetCapacity((needed + 15) / 16 * 16);
+        std::uint64_t bytes = 0;
+        for (int i = 0; i < n; ++i) bytes += source.GetLine(i).size();
+        TTextChunkFiller filler(bytes);
+        for (int i = 0; i < n; ++i) {
+            // Counted as we go, so a failed copy leaves only whole lines behind.
+            TLineRec rec = FreshRecord(filler.Store(source.GetLine(i)));
+            rec.AssociatedObject = source.fLines[i].AssociatedObject;
+            fLines[fCount++] = rec;
+        }
+        fWidestLineIndex = -1;
+        Notify(OnLineAdded, first);
+    });
+}
+
+void TLineStore::InsertEmptyLines(int index, int n) {
+    if (n <= 0) return;
+    Bracketed([&] {
+        if (fCapacity < fCount + n) SetCapacity(fCount + n);
+        if (index < fCount) MoveRecords(index, index + n, fCount - index);
+        ZeroRecords(index, n);
+        fCount += n;
+        fWidestLineIndex = -1;
+        Notify(OnLineAdded, index);
+    });
+}
+
+void TLineStore::Delete(int index) {
+    CheckIndex(index);
+    Bracketed([&] {
+        fLines[index].Text.Release();
+        --fCount;
+        MoveRecords(index + 1, index, fCount - index);
+        fWidestLineIndex = -1;
+        Notify(OnLineDeleted, index);
+    });
+}
+
+void TLineStore::DeleteLineRange(int index, int n) {
+    if (n <= 0) return;
+    CheckIndex(index);
+    const std::int64_t following = std::int64_t{fCount} - index - n;
+    if (following < 0) n = fCount - index;
+    ReleaseTexts(index, n);
+    if (following > 0) {
+        Bracketed([&] {
+            MoveRecords(index + n, index, static_cast<int>(following));
+            ZeroRecords(fCount - n, n);
+        });
+    }
+    fCount -= n;
+    fWidestLineIndex = -1;
+    Notify(OnLineDeleted, index);
+}
+
+void TLineStore::Clear() {
+    if (fCount > 0) {
+        Bracketed([&] {
+            ReleaseTexts(0, fCount);
+            fCount = 0;
+            SetCapacity(0);
+            Notify(OnLinesCleared, *this);
+        });
+    }
+    fWidestLineIndex = -1;
+}
+
+void TLineStore::Exchange(int index1, int index2) {
+    CheckIndex(index1);
+    CheckIndex(index2);
+    Bracketed([&] {
+        std::swap(fLines[index1], fLines[index2]);
+        if (fWidestLineIndex == index1)
+            fWidestLineIndex = index2;
+        else if (fWidestLineIndex == index2)
+            fWidestLineIndex = index1;
+    });
+}
+
+template <class OnLine>
+void TLineStore::SplitText(std::string_view text, OnLine&& onLine) {
+    const char* p = text.data();
+    const char* end = p + text.size();
+    const char* lineStart = p;
+    while ((p = FindLineEnd(p, end)) != end) {
+        onLine(std::string_view(lineStart, static_cast<std::size_t>(p - lineStart)));
+        const char first = *p++;
+        if (p != end && (*p == '\r' || *p == '\n') && *p != first) ++p;
+        lineStart = p;
+    }
+    if (lineStart != end) onLine(std::string_view(lineStart, static_cast<std::size_t>(end - lineStart)));
+}
+
+void TLineStore::SetText(std::string_view text) {
+    Bracketed([&] {
+        Clear();
+        TTextChunkFiller filler(text.size());
+        SplitText(text, [&](std::string_view line) {
+            InsertFresh(fCount, filler.Store(line), TAddNotice::Added);
+        });
+    });
+}
+
+std::string_view TLineStore::GetLine(int index) const {
+    return InStore(index) ? fLines[index].Text.View() : std::string_view("", 0);
+}
+
+void TLineStore::SetLine(int index, std::string_view text) {
+    if (index == 0 && fCount == 0) {
+        Add(text);
+        return;
+    }
+    CheckIndex(index);
+    // Copied before the old text goes: the new text may be a piece of it.
+    TLineText replacement = TLineText::Copy(text);
+    try {
+        Bracketed([&] {
+            TLineRec& rec = fLines[index];
+            fWidestLineIndex = -1;
+            rec.WidthFlags = WidthUnknown;
+            std::swap(rec.Text, replacement);
+            replacement.Release();
+            Notify(OnLineReplaced, index);
+        });
+    } catch (...) {
+        replacement.Release();
+        throw;
+    }
+}
+
+void* TLineStore::GetLineObject(int index) const {
+    return InStore(index) ? fLines[index].AssociatedObject : nullptr;
+}
+
+void TLineStore::SetLineObject(int index, void* object) {
+    CheckIndex(index);
+    if (fLines[index].AssociatedObject == object) return;
+    Bracketed([&] { fLines[index].AssociatedObject = object; });
+}
+
+TRange TLineStore::LineRange(int index) const { return InStore(index) ? fLines[index].Range : 0; }
+
+void TLineStore::SetLineRange(int index, TRange range) {
+    CheckIndex(index);
+    fLines[index].Range = range;
+}
+
+void TLineStore::ResetAllRanges(TRange range) {
+    for (int i = 0; i < fCount; ++i) fLines[i].Range = range;
+}
+
+bool TLineStore::Collapsed(int index) const { return InStore(index) && fLines[index].Collapsed; }
+
+void TLineStore::SetCollapsed(int index, bool collapsed) {
+    if (InStore(index)) fLines[index].Collapsed = collapsed;
+}
+
+std::int32_t TLineStore::LowestFoldDepth(int index) const {
+    return InStore(index) ? fLines[index].LowestFoldDepth : 0;
+}
+
+void TLineStore::SetLowestFoldDepth(int index, std::int32_t depth) {
+    if (InStore(index)) fLines[index].LowestFoldDepth = depth;
+}
+
+std::int32_t TLineStore::EndFoldDepth(int index) const {
+    return InStore(index) ? fLines[index].EndFoldDepth : 0;
+}
+
+void TLineStore::SetEndFoldDepth(int index, std::int32_t depth) {
+    if (InStore(index)) fLines[index].EndFoldDepth = depth;
+}
+
+std::int32_t TLineStore::FoldState(int index) const {
+    return InStore(index) ? fLines[index].FoldState : FoldNone;
+}
+
+void TLineStore::SetFoldState(int index, std::int32_t state) {
+    if (InStore(index)) fLines[index].FoldState = state;
+}
+
+int TLineStore::ComputedWidth(int index) const {
+    TLineRec& rec = fLines[index];
+    if (rec.WidthFlags & WidthUnknown) {
+        bool tabsPresent = false;
+        rec.DisplayWidth = ExpandedWidth(rec.Text.View(), fTabWidth, tabsPresent);
+        rec.WidthFlags = tabsPresent ? TabsPresent : NoTabs;
+    }
+    return rec.DisplayWidth;
+}
+
+int TLineStore::LineWidth(int index) const { return InStore(index) ? ComputedWidth(index) : 0; }
+
+int TLineStore::WidestLineWidth() const {
+    if (fWidestLineIndex < 0 && fCount > 0) {
+        int widest = 0;
+        for (int i = 0; i < fCount; ++i) {
+            const int width = ComputedWidth(i);
+            if (width > widest) {
+                widest = width;
+                fWidestLineIndex = i;
+            }
+        }
+    }
+    return InStore(fWidestLineIndex) ? fLines[fWidestLineIndex].DisplayWidth : 0;
+}
+
+void TLineStore::SetTabWidth(int width) {
+    if (width == fTabWidth) return;
+    fTabWidth = width;
+    fWidestLineIndex = -1;
+    for (int i = 0; i < fCount; ++i) {
+        TLineRec& rec = fLines[i];
+        rec.DisplayWidth = -1;
+        rec.WidthFlags = (rec.WidthFlags & ~NoTabs) | WidthUnknown;
+    }
+}
+
+void TLineStore::LoadFile(const std::string& fileName) {
+    TTextFileReader reader(fileName);
+    LoadFrom(reader);
+}
+
+void TLineStore::LoadFrom(TTextFileReader& reader) {
+    Bracketed([&] {
+        Clear();
+        TTextChunkFiller filler(reader.FileSize());
+        while (!reader.AtEnd())
+            InsertFresh(fCount, filler.Store(reader.ReadNextLine()), TAddNotice::Added);
+        fCrLfLineEnds = reader.CrLfSeen();
+    });
+}
+
+void TLineStore::SaveFile(const std::string& fileName) const {
+    TTextFileWriter writer(fileName);
+    WriteTo(writer);
+    writer.Commit();
+}
+
+void TLineStore::WriteTo(TTextFileWriter& writer) const {
+    writer.SetCrLfSeen(fCrLfLineEnds);
+    for (int i = 0; i < fCount; ++i) writer.AppendLine(fLines[i].Text.View());
+}

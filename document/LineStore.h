@@ -1,0 +1,133 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "LineRec.h"
+
+class TTextChunkFiller;
+class TTextFileReader;
+class TTextFileWriter;
+
+// The document of an editing area: its lines with one highlighter range slot
+// each, a cache of their widths, and a notification for every change.
+//
+// Operations that change the store bracket themselves: OnChanging goes out
+// when the update depth leaves 0, OnChanged when it returns to 0, so an outer
+// BeginUpdate/EndUpdate turns many changes into one pair. Every index is
+// checked before anything changes, so a failed call leaves the store as it was.
+class TLineStore {
+public:
+    using TStoreEvent = std::function<void(TLineStore&)>;
+    using TLineEvent = std::function<void(int)>;
+
+    TStoreEvent OnChanging;
+    TStoreEvent OnChanged;
+    TStoreEvent OnLinesCleared;
+    TLineEvent OnLineAdded;
+    TLineEvent OnLineDeleted;
+    TLineEvent OnLineInserted;
+    TLineEvent OnLineReplaced;
+
+    TLineStore() = default;
+    ~TLineStore();
+    TLineStore(const TLineStore&) = delete;
+    TLineStore& operator=(const TLineStore&) = delete;
+
+    int Count() const { return fCount; }
+    int Capacity() const { return fCapacity; }
+    bool CrLfLineEnds() const { return fCrLfLineEnds; }
+    int TabWidth() const { return fTabWidth; }
+
+    void BeginUpdate();
+    void EndUpdate();
+
+    // Appends a line and returns its index.
+    int Add(std::string_view text);
+    // Inserts before index; Count appends.
+    void Insert(int index, std::string_view text);
+    // Appends a copy of every line of source, text and associated object.
+    void AddLines(const TLineStore& source);
+    // Inserts n blank lines (range 0, width 0) before index, which the caller
+    // keeps within 0 to Count.
+    void InsertEmptyLines(int index, int n);
+    void Delete(int index);
+    // Removes n lines from index on, fewer when the end comes first.
+    void DeleteLineRange(int index, int n);
+    void Clear();
+    void Exchange(int index1, int index2);
+    // Replaces every line by the lines of text; CR LF and LF CR each end one
+    // line, CR CR and LF LF two.
+    void SetText(std::string_view text);
+
+    // The line's bytes, empty outside the store. The view's data is followed
+    // by a NUL byte and stays valid until the line is changed or removed.
+    std::string_view GetLine(int index) const;
+    // On an empty store, index 0 appends instead.
+    void SetLine(int index, std::string_view text);
+    void* GetLineObject(int index) const;
+    void SetLineObject(int index, void* object);
+
+    // A line's range slot; 0 outside the store.
+    TRange LineRange(int index) const;
+    void SetLineRange(int index, TRange range);
+    void ResetAllRanges(TRange range);
+
+    // Fold annotations: getters give 0 outside the store, setters ignore it.
+    bool Collapsed(int index) const;
+    void SetCollapsed(int index, bool collapsed);
+    std::int32_t LowestFoldDepth(int index) const;
+    void SetLowestFoldDepth(int index, std::int32_t depth);
+    std::int32_t EndFoldDepth(int index) const;
+    void SetEndFoldDepth(int index, std::int32_t depth);
+    std::int32_t FoldState(int index) const;
+    void SetFoldState(int index, std::int32_t state);
+
+    // The width of a line with tabs expanded; 0 outside the store.
+    int LineWidth(int index) const;
+    int WidestLineWidth() const;
+    void SetTabWidth(int width);
+    void SetCapacity(int capacity);
+
+    // Replaces every line by the lines of the file and takes its line-end
+    // style. Throws EFOpenError when the file cannot be opened (the store is
+    // then unchanged) and EReadError when a read falls short (the lines read
+    // so far stay).
+    void LoadFile(const std::string& fileName);
+    // LoadFile's work on a reader that is already open.
+    void LoadFrom(TTextFileReader& reader);
+    // Writes every line, each followed by the store's line end. Throws
+    // EFCreateError or EWriteError; the file on disk is then as it was.
+    void SaveFile(const std::string& fileName) const;
+    // SaveFile's work before the file is committed to disk.
+    void WriteTo(TTextFileWriter& writer) const;
+
+private:
+    enum class TAddNotice { Added, Inserted };
+
+    // Runs body inside an update bracket that is closed even when body throws.
+    template <class Body>
+    void Bracketed(Body&& body);
+
+    void CheckIndex(int index) const;
+    bool InStore(int index) const { return index >= 0 && index < fCount; }
+    void Grow();
+    void InsertFresh(int index, TLineText text, TAddNotice notice);
+    void ReleaseTexts(int first, int n) noexcept;
+    void MoveRecords(int from, int to, int n) noexcept;
+    void ZeroRecords(int first, int n) noexcept;
+    int ComputedWidth(int index) const;
+    template <class OnLine>
+    static void SplitText(std::string_view text, OnLine&& onLine);
+
+    int fUpdateDepth = 0;
+    TLineRec* fLines = nullptr;
+    int fCount = 0;
+    int fCapacity = 0;
+    bool fCrLfLineEnds = true;
+    // Widths are derived data, refreshed lazily even through const readers.
+    mutable int fWidestLineIndex = -1;
+    int fTabWidth = 8;
+};

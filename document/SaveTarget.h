@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+#include "FileDescriptor.h"
+
+// Where a save writes, chosen so that a failed save never harms the file
+// already on disk: normally a fresh temporary file in the target's folder
+// that replaces the target by rename once every byte is on disk. A symbolic
+// link is followed to the file it names. A file with several hard links, or
+// one whose folder refuses a temporary file although the file itself is
+// writable, is written in place instead, since replacing it would break the
+// links or is not possible.
+class TSaveTarget {
+public:
+    // Raises EFCreateError, with the name as given, when nothing can be created.
+    explicit TSaveTarget(const std::string& fileName);
+    // Without a Commit the temporary file is removed and the target stays as it was.
+    ~TSaveTarget();
+    TSaveTarget(const TSaveTarget&) = delete;
+    TSaveTarget& operator=(const TSaveTarget&) = delete;
+
+    const TFileDescriptor& File() const { return fFile; }
+    // Makes the written bytes durable and puts them in the target's place.
+    // Raises EWriteError when the bytes cannot be made durable.
+    void Commit();
+
+private:
+    bool OpenTemporary(const struct stat* existing);
+    void OpenInPlace();
+
+    std::string fFileName;
+    std::string fPath;
+    std::string fTemporaryPath;
+    TFileDescriptor fFile;
+    bool fCommitted = false;
+};

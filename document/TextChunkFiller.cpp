@@ -1,0 +1,94 @@
+#include "TextChunkFiller.h"
+
+#include <sanitizer/asan_interface.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "LargeMemory.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VELMORA_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELMORA_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+struct TTextChunkFiller::TChunk {
+    // The texts placed in the chunk and not yet released, plus one while a
+    // filler still places texts in it.
+    std::uint32_t References;
+};
+
+namespace {
+
+constexpr std::size_t ChunkSize = LargeMemory::HugePageSize;
+constexpr std::size_t FirstBlockOffset = 8;
+// Longer lines get a block of their own, so a chunk never wastes much room
+// at its end and a huge line is freed as soon as it goes.
+constexpr std::size_t MaxChunkedLength = std::size_t{64} << 10;
+
+#ifdef VELMORA_ADDRESS_SANITIZER
+// Under AddressSanitizer the bytes after each terminating NUL stay poisoned, so
+// a reader that runs past a line's end is caught even inside a chunk.
+constexpr std::size_t BlockAlignment = 8;
+constexpr std::size_t RedZone = 8;
+#else
+constexpr std::size_t BlockAlignment = 4;
+constexpr std::size_t RedZone = 0;
+#endif
+
+constexpr std::size_t RoundUp(std::size_t n, std::size_t unit) { return (n + unit - 1) / unit * unit; }
+
+}  // namespace
+
+TTextChunkFiller::TTextChunkFiller(std::uint64_t expectedBytes) : fBytesToCome(expectedBytes) {}
+
+TTextChunkFiller::~TTextChunkFiller() {
+    if (fChunk != nullptr) DropReference(fChunk);
+}
+
+TLineText TTextChunkFiller::Store(std::string_view bytes) {
+    if (bytes.empty()) return TLineText();
+    if (bytes.size() > MaxChunkedLength) return TLineText::Copy(bytes);
+    const auto length = static_cast<std::uint32_t>(bytes.size());
+    const std::size_t textEnd = TLineText::HeaderSize + length + 1;
+    const std::size_t blockSize = RoundUp(textEnd + RedZone, BlockAlignment);
+    if (fChunk == nullptr || fUsed + blockSize > ChunkSize) OpenNewChunk();
+
+    char* block = reinterpret_cast<char*>(fChunk) + fUsed;
+    ASAN_UNPOISON_MEMORY_REGION(block, textEnd);
+    const std::uint32_t header = length | TLineText::InChunkFlag;
+    std::memcpy(block, &header, TLineText::HeaderSize);
+    std::memcpy(block + TLineText::HeaderSize, bytes.data(), length);
+    block[textEnd - 1] = '\0';
+
+    fUsed += blockSize;
+    ++fChunk->References;
+    fBytesToCome -= fBytesToCome < length ? fBytesToCome : length;
+    return TLineText(block);
+}
+
+void TTextChunkFiller::OpenNewChunk() {
+    if (fChunk != nullptr) DropReference(fChunk);
+    fChunk = nullptr;
+    void* memory = LargeMemory::AllocateAlignedChunk(fBytesToCome >= ChunkSize / 2);
+    fChunk = static_cast<TChunk*>(memory);
+    fChunk->References = 1;
+    fUsed = FirstBlockOffset;
+    ASAN_POISON_MEMORY_REGION(static_cast<char*>(memory) + fUsed, ChunkSize - fUsed);
+}
+
+void TTextChunkFiller::ReleaseChunkText(char* block) noexcept {
+    const auto address = reinterpret_cast<std::uintptr_t>(block);
+    DropReference(reinterpret_cast<TChunk*>(address & ~(ChunkSize - 1)));
+}
+
+void TTextChunkFiller::DropReference(TChunk* chunk) noexcept {
+    if (--chunk->References > 0) return;
+    // Shadow memory outlives the mapping: clear it so a later mapping at the
+    // same address does not start out poisoned.
+    ASAN_UNPOISON_MEMORY_REGION(chunk, ChunkSize);
+    LargeMemory::FreeAlignedChunk(chunk);
+}

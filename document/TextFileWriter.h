@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "SaveTarget.h"
+#include "TextFiler.h"
+
+// Writes a text file line by line through a buffer, each line followed by
+// LF, or by CR LF when CrLfSeen is set. Nothing reaches the target's name
+// until Commit: a writer destroyed without it leaves the old file untouched.
+class TTextFileWriter : public TTextFiler {
+public:
+    // Raises EFCreateError when the file cannot be created.
+    explicit TTextFileWriter(const std::string& fileName);
+
+    void SetCrLfSeen(bool crLf) { fCrLfSeen = crLf; }
+    // Raises EWriteError when the file takes fewer bytes than given.
+    void AppendLine(std::string_view text);
+    void FlushBuffer();
+    // Writes out the buffer and puts the file in place.
+    void Commit();
+
+private:
+    TSaveTarget fTarget;
+};
