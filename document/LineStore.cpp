@@ -12,6 +12,20 @@
 #include "TextFileReader.h"
 #include "TextFileWriter.h"
 
+// Releases a text that never made it into a record, whatever fails first.
+class TPendingText {
+public:
+    explicit TPendingText(TLineText text) : fText(text) {}
+    ~TPendingText() { fText.Release(); }
+    TPendingText(const TPendingText&) = delete;
+    TPendingText& operator=(const TPendingText&) = delete;
+
+    TLineText Take() { return std::exchange(fText, TLineText()); }
+
+private:
+    TLineText fText;
+};
+
 namespace {
 
 std::size_t RecordBytes(int count) { return static_cast<std::size_t>(count) * sizeof(TLineRec); }
@@ -93,22 +107,26 @@ void TLineStore::ReleaseTexts(int first, int n) noexcept {
     for (int i = first; i < first + n; ++i) fLines[i].Text.Release();
 }
 
+void TLineStore::PlaceFresh(int index, TPendingText& text) {
+    if (fCount == fCapacity) Grow();
+    if (index < fCount) MoveRecords(index, index + 1, fCount - index);
+    fLines[index] = FreshRecord(text.Take());
+    ++fCount;
+    fWidestLineIndex = -1;
+}
+
 void TLineStore::InsertFresh(int index, TLineText text, TAddNotice notice) {
-    bool placed = false;
-    try {
-        Bracketed([&] {
-            if (fCount == fCapacity) Grow();
-            if (index < fCount) MoveRecords(index, index + 1, fCount - index);
-            fWidestLineIndex = -1;
-            fLines[index] = FreshRecord(text);
-            ++fCount;
-            placed = true;
-            Notify(notice == TAddNotice::Added ? OnLineAdded : OnLineInserted, index);
-        });
-    } catch (...) {
-        if (!placed) text.Release();
-        throw;
-    }
+    TPendingText pending(text);
+    Bracketed([&] {
+        PlaceFresh(index, pending);
+        Notify(notice == TAddNotice::Added ? OnLineAdded : OnLineInserted, index);
+    });
+}
+
+void TLineStore::AppendInBracket(TLineText text) {
+    TPendingText pending(text);
+    PlaceFresh(fCount, pending);
+    Notify(OnLineAdded, fCount - 1);
 }
 
 int TLineStore::Add(std::string_view text) {
@@ -226,9 +244,7 @@ void TLineStore::SetText(std::string_view text) {
     Bracketed([&] {
         Clear();
         TTextChunkFiller filler(text.size());
-        SplitText(text, [&](std::string_view line) {
-            InsertFresh(fCount, filler.Store(line), TAddNotice::Added);
-        });
+        SplitText(text, [&](std::string_view line) { AppendInBracket(filler.Store(line)); });
     });
 }
 
@@ -243,20 +259,15 @@ void TLineStore::SetLine(int index, std::string_view text) {
     }
     CheckIndex(index);
     // Copied before the old text goes: the new text may be a piece of it.
-    TLineText replacement = TLineText::Copy(text);
-    try {
-        Bracketed([&] {
-            TLineRec& rec = fLines[index];
-            fWidestLineIndex = -1;
-            rec.WidthFlags = WidthUnknown;
-            std::swap(rec.Text, replacement);
-            replacement.Release();
-            Notify(OnLineReplaced, index);
-        });
-    } catch (...) {
-        replacement.Release();
-        throw;
-    }
+    TPendingText replacement(TLineText::Copy(text));
+    Bracketed([&] {
+        TLineRec& rec = fLines[index];
+        fWidestLineIndex = -1;
+        rec.WidthFlags = WidthUnknown;
+        rec.Text.Release();
+        rec.Text = replacement.Take();
+        Notify(OnLineReplaced, index);
+    });
 }
 
 void* TLineStore::GetLineObject(int index) const {
@@ -356,8 +367,7 @@ void TLineStore::LoadFrom(TTextFileReader& reader) {
     Bracketed([&] {
         Clear();
         TTextChunkFiller filler(reader.FileSize());
-        while (!reader.AtEnd())
-            InsertFresh(fCount, filler.Store(reader.ReadNextLine()), TAddNotice::Added);
+        while (!reader.AtEnd()) AppendInBracket(filler.Store(reader.ReadNextLine()));
         fCrLfLineEnds = reader.CrLfSeen();
     });
 }

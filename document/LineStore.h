@@ -7,6 +7,7 @@
 
 #include "LineRec.h"
 
+class TPendingText;
 class TTextChunkFiller;
 class TTextFileReader;
 class TTextFileWriter;
@@ -114,7 +115,10 @@ private:
     void CheckIndex(int index) const;
     bool InStore(int index) const { return index >= 0 && index < fCount; }
     void Grow();
+    void PlaceFresh(int index, TPendingText& text);
     void InsertFresh(int index, TLineText text, TAddNotice notice);
+    // Add's work for bulk loads, which hold a bracket open around all lines.
+    void AppendInBracket(TLineText text);
     void ReleaseTexts(int first, int n) noexcept;
     void MoveRecords(int from, int to, int n) noexcept;
     void ZeroRecords(int first, int n) noexcept;

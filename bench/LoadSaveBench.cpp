@@ -1,0 +1,136 @@
+// Times loading and saving the benchmark corpus against a naive baseline
+// timed in the same run: read the whole file into a fresh buffer and split it
+// with memchr into one std::string per line.
+//
+//   load_save_bench [corpus folder]   (default $VELMORA_CORPUS_DIR or /tmp/velmora-corpus)
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "LineStore.h"
+#include "TextFileWriter.h"
+
+namespace {
+
+constexpr int Runs = 7;
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+long ResidentBytes() {
+    long pages = 0, resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+std::vector<std::string> NaiveLoad(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    const auto size = static_cast<std::size_t>(::lseek(fd, 0, SEEK_END));
+    ::lseek(fd, 0, SEEK_SET);
+    std::unique_ptr<char[]> buffer(new char[size]);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::read(fd, buffer.get() + done, size - done);
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    std::vector<std::string> lines;
+    const char* p = buffer.get();
+    const char* end = p + done;
+    while (p < end) {
+        const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        const char* lineEnd = lf ? lf : end;
+        lines.emplace_back(p, lineEnd);
+        p = lf ? lf + 1 : end;
+    }
+    return lines;
+}
+
+void ReportMemory(const std::string& path, double fileBytes) {
+    const long before = ResidentBytes();
+    TLineStore store;
+    store.LoadFile(path);
+    const long after = ResidentBytes();
+    std::printf("  resident memory of the loaded store: %.1f MiB = %.2f x the file size (target <= 1.6)\n",
+                (after - before) / 1048576.0, (after - before) / fileBytes);
+}
+
+void BenchLoad(const std::string& path, double fileBytes) {
+    std::vector<double> ours, naive;
+    for (int run = 0; run < Runs; ++run) {
+        {
+            const auto start = Clock::now();
+            std::vector<std::string> lines = NaiveLoad(path);
+            naive.push_back(SecondsSince(start));
+        }
+        {
+            TLineStore store;
+            const auto start = Clock::now();
+            store.LoadFile(path);
+            ours.push_back(SecondsSince(start));
+        }
+    }
+    const double mb = fileBytes / 1e6;
+    std::printf("  load: median %.3f s (%.0f MB/s); baseline median %.3f s (%.0f MB/s); speed-up %.2f x (target >= 4)\n",
+                Median(ours), mb / Median(ours), Median(naive), mb / Median(naive),
+                Median(naive) / Median(ours));
+}
+
+void BenchSave(const std::string& path, double fileBytes, const std::string& outPath) {
+    TLineStore store;
+    store.LoadFile(path);
+    std::vector<double> writes, commits;
+    for (int run = 0; run < Runs; ++run) {
+        auto start = Clock::now();
+        TTextFileWriter writer(outPath);
+        store.WriteTo(writer);
+        writes.push_back(SecondsSince(start));
+        start = Clock::now();
+        writer.Commit();
+        commits.push_back(SecondsSince(start));
+    }
+    std::filesystem::remove(outPath);
+    std::printf("  save: median %.3f s before the flush (%.0f MB/s, target >= 600); flush to disk median %.3f s\n",
+                Median(writes), fileBytes / 1e6 / Median(writes), Median(commits));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* env = std::getenv("VELMORA_CORPUS_DIR");
+    const std::filesystem::path folder = argc > 1 ? argv[1] : env ? env : "/tmp/velmora-corpus";
+    if (!std::filesystem::exists(folder / "corpus-lf.html")) {
+        std::fprintf(stderr, "No corpus in %s: build it with ../shared/bench/make-corpus.sh\n",
+                     folder.c_str());
+        return 1;
+    }
+    for (const char* name : {"corpus-lf.html", "corpus-crlf.html", "oneline-16m.html"}) {
+        const std::string path = (folder / name).string();
+        const double fileBytes = static_cast<double>(std::filesystem::file_size(path));
+        std::printf("%s (%.1f MiB), medians of %d runs:\n", name, fileBytes / 1048576.0, Runs);
+        ReportMemory(path, fileBytes);
+        BenchLoad(path, fileBytes);
+        BenchSave(path, fileBytes, (folder / "bench-save.out").string());
+    }
+    return 0;
+}

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Errors.h"
+#include "LineStore.h"
+#include "StoreFixtures.h"
+#include "TempFolder.h"
+
+namespace {
+
+std::vector<std::string> NamesIn(const TTempFolder& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+mode_t ModeOf(const std::string& path) {
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return info.st_mode & 07777;
+}
+
+// A store big enough to outgrow any small file-size limit.
+void FillLarge(TLineStore& store) {
+    for (int i = 0; i < 20000; ++i) store.Add("<p>new content line " + std::to_string(i) + "</p>");
+}
+
+TEST(SaveSafety, AWriteThatFailsPartWayLeavesTheOriginalUntouched) {
+    TTempFolder folder;
+    const std::string target = folder / "page.html";
+    const std::string original = "<html>\n<body>original</body>\n</html>\n";
+    WriteBytes(target, original);
+
+    // The child runs out of file size part-way through the save, as a full
+    // disk or an exhausted quota would make it.
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{100000, 100000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        TLineStore store;
+        FillLarge(store);
+        try {
+            store.SaveFile(target);
+        } catch (const EWriteError& e) {
+            ::_exit(std::string(e.what()) == "Stream write error" ? 42 : 2);
+        } catch (...) {
+            ::_exit(3);
+        }
+        ::_exit(1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 42) << "1: no error, 2: wrong message, 3: wrong error";
+    EXPECT_EQ(ReadBytes(target), original);
+    EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"page.html"}) << "no temporary file is left";
+}
+
+TEST(SaveSafety, SavingIntoAMissingFolderFails) {
+    TTempFolder folder;
+    const std::string target = folder / "no-such-folder/page.html";
+    TLineStore store;
+    Fill(store, {"x"});
+    try {
+        store.SaveFile(target);
+        ADD_FAILURE() << "no error raised";
+    } catch (const EFCreateError& e) {
+        EXPECT_EQ(std::string(e.what()), "Unable to create file \"" + target + "\"");
+    }
+    EXPECT_TRUE(NamesIn(folder).empty());
+}
+
+TEST(SaveSafety, SavingOntoAFolderFails) {
+    TTempFolder folder;
+    std::filesystem::create_directory(folder / "sub");
+    TLineStore store;
+    Fill(store, {"x"});
+    EXPECT_THROW(store.SaveFile(folder / "sub"), EFCreateError);
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "sub"));
+}
+
+TEST(SaveSafety, ReplacingKeepsThePermissionBitsAndLeavesNoTemporaryFile) {
+    TTempFolder folder;
+    const std::string target = folder / "page.html";
+    WriteBytes(target, "old\n");
+    ::chmod(target.c_str(), 0640);
+    TLineStore store;
+    Fill(store, {"new"});
+    store.SaveFile(target);
+    EXPECT_EQ(ReadBytes(target), "new\r\n");
+    EXPECT_EQ(ModeOf(target), 0640u);
+    EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"page.html"});
+}
+
+TEST(SaveSafety, ANewFileGetsTheUsualCreationBits) {
+    TTempFolder folder;
+    const mode_t mask = ::umask(022);
+    TLineStore store;
+    Fill(store, {"x"});
+    store.SaveFile(folder / "new.html");
+    ::umask(mask);
+    EXPECT_EQ(ModeOf(folder / "new.html"), 0644u);
+}
+
+TEST(SaveSafety, ASymbolicLinkIsSavedToTheFileItNames) {
+    TTempFolder folder;
+    WriteBytes(folder / "real.html", "old\n");
+    std::filesystem::create_symlink("real.html", folder / "link.html");
+    TLineStore store;
+    Fill(store, {"new"});
+    store.SaveFile(folder / "link.html");
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.html"));
+    EXPECT_EQ(ReadBytes(folder / "real.html"), "new\r\n");
+}
+
+TEST(SaveSafety, AFileWithSeveralHardLinksIsWrittenInPlace) {
+    TTempFolder folder;
+    WriteBytes(folder / "a.html", "old\n");
+    std::filesystem::create_hard_link(folder / "a.html", folder / "b.html");
+    TLineStore store;
+    Fill(store, {"new"});
+    store.SaveFile(folder / "a.html");
+    EXPECT_EQ(ReadBytes(folder / "b.html"), "new\r\n") << "the links still share one file";
+    EXPECT_EQ(std::filesystem::hard_link_count(folder / "a.html"), 2u);
+}
+
+}  // namespace
