@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the whole program with gcc, then the
+# Qt-free core with clang under AddressSanitizer and UndefinedBehaviorSanitizer,
+# with its fuzzers run for a bounded time.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+jobs=$(nproc)
+
+cmake -S . -B build -G Ninja
+cmake --build build
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+CC=clang CXX=clang++ cmake -S . -B build-sanitize -G Ninja \
+    -DVELMORA_CORE_ONLY=ON -DVELMORA_SANITIZE=ON -DVELMORA_FUZZ=ON
+cmake --build build-sanitize
+ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
