@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <utility>
 
@@ -25,13 +26,14 @@ std::string BaseNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// A symbolic link is saved to the file it names; a dangling one is written
-// through, which creates the file it names.
-std::string ResolvedPath(const std::string& fileName) {
+// The file a save should replace: a symbolic link is followed to the file it
+// names. None for a dangling link, which is written through instead, so that
+// the link stays and the file it names is created.
+std::optional<std::string> ReplaceablePath(const std::string& fileName) {
     struct stat link {};
     if (::lstat(fileName.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return fileName;
     char* resolved = ::realpath(fileName.c_str(), nullptr);
-    if (resolved == nullptr) return fileName;
+    if (resolved == nullptr) return std::nullopt;
     std::string path(resolved);
     std::free(resolved);
     return path;
@@ -53,16 +55,15 @@ void SyncFolder(const std::string& folder) {
 
 }  // namespace
 
-TSaveTarget::TSaveTarget(const std::string& fileName)
-    : fFileName(fileName), fPath(ResolvedPath(fileName)) {
+TSaveTarget::TSaveTarget(const std::string& fileName) : fFileName(fileName) {
+    const std::optional<std::string> replaceable = ReplaceablePath(fileName);
+    fPath = replaceable.value_or(fileName);
     struct stat existing {};
     const bool exists = ::stat(fPath.c_str(), &existing) == 0;
-    if (exists && S_ISDIR(existing.st_mode))
+    if (exists && (S_ISDIR(existing.st_mode) || ::access(fPath.c_str(), W_OK) != 0))
         throw EFCreateError("Unable to create file \"" + fFileName + "\"");
-    const bool replaceable = !exists || (S_ISREG(existing.st_mode) && existing.st_nlink == 1);
-    if (exists && ::access(fPath.c_str(), W_OK) != 0)
-        throw EFCreateError("Unable to create file \"" + fFileName + "\"");
-    if (replaceable && OpenTemporary(exists ? &existing : nullptr)) return;
+    const bool single = !exists || (S_ISREG(existing.st_mode) && existing.st_nlink == 1);
+    if (replaceable && single && OpenTemporary(exists ? &existing : nullptr)) return;
     OpenInPlace();
 }
 

@@ -126,6 +126,16 @@ TEST(SaveSafety, ASymbolicLinkIsSavedToTheFileItNames) {
     EXPECT_EQ(ReadBytes(folder / "real.html"), "new\r\n");
 }
 
+TEST(SaveSafety, ADanglingLinkIsWrittenThrough) {
+    TTempFolder folder;
+    std::filesystem::create_symlink("made.html", folder / "link.html");
+    TLineStore store;
+    Fill(store, {"new"});
+    store.SaveFile(folder / "link.html");
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.html"));
+    EXPECT_EQ(ReadBytes(folder / "made.html"), "new\r\n");
+}
+
 TEST(SaveSafety, AFileWithSeveralHardLinksIsWrittenInPlace) {
     TTempFolder folder;
     WriteBytes(folder / "a.html", "old\n");
