@@ -61,10 +61,14 @@ TSaveTarget::TSaveTarget(const std::string& fileName) : fFileName(fileName) {
     struct stat existing {};
     const bool exists = ::stat(fPath.c_str(), &existing) == 0;
     if (exists && (S_ISDIR(existing.st_mode) || ::access(fPath.c_str(), W_OK) != 0))
-        throw EFCreateError("Unable to create file \"" + fFileName + "\"");
+        throw CreateError();
     const bool single = !exists || (S_ISREG(existing.st_mode) && existing.st_nlink == 1);
     if (replaceable && single && OpenTemporary(exists ? &existing : nullptr)) return;
     OpenInPlace();
+}
+
+EFCreateError TSaveTarget::CreateError() const {
+    return EFCreateError("Unable to create file \"" + fFileName + "\"");
 }
 
 TSaveTarget::~TSaveTarget() {
@@ -100,7 +104,7 @@ bool TSaveTarget::OpenTemporary(const struct stat* existing) {
 
 void TSaveTarget::OpenInPlace() {
     fFile = TFileDescriptor(::open(fPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (!fFile.IsOpen()) throw EFCreateError("Unable to create file \"" + fFileName + "\"");
+    if (!fFile.IsOpen()) throw CreateError();
 }
 
 void TSaveTarget::Commit() {
@@ -111,7 +115,7 @@ void TSaveTarget::Commit() {
     }
     if (::fsync(fFile.Get()) != 0 || !fFile.Close()) throw EWriteError("Stream write error");
     if (::rename(fTemporaryPath.c_str(), fPath.c_str()) != 0)
-        throw EFCreateError("Unable to create file \"" + fFileName + "\"");
+        throw CreateError();
     fCommitted = true;
     SyncFolder(FolderOf(fPath));
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Errors.h"
 #include "FileDescriptor.h"
 
 // Where a save writes, chosen so that a failed save never harms the file
@@ -26,6 +27,7 @@ public:
     void Commit();
 
 private:
+    EFCreateError CreateError() const;
     bool OpenTemporary(const struct stat* existing);
     void OpenInPlace();
 
