@@ -1,0 +1,135 @@
+// Invariants every line must keep, over input no one chose by hand.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "HTMLHighlighter.h"
+#include "TokenWalk.h"
+
+namespace {
+
+const TRange EveryRange[] = {EntityRange, ASPRange,  CommentRange, TagNameRange,
+                             TagRange,    TextRange, ValueRange};
+
+std::string Escaped(std::string_view line) {
+    std::ostringstream out;
+    for (unsigned char c : line) {
+        if (c >= 32 && c < 127 && c != '\\')
+            out << c;
+        else
+            out << "\\x" << std::hex << static_cast<int>(c) << std::dec;
+    }
+    return out.str();
+}
+
+// Random lines built mostly from the pieces that switch the lexer between
+// ranges, so that every range and every handler is reached often.
+class RandomLines {
+  public:
+    explicit RandomLines(unsigned seed) : fRandom(seed) {}
+
+    std::string Next() {
+        static const std::vector<std::string> Pieces = {
+            "<",          ">",
+            "=",          "\"",
+            "&",          "&amp;",
+            "&AMP;",      "&#9;",
+            "&ldots;",    "&am",
+            "<!--",       "-->",
+            "-",          "--",
+            "<%",         "%>",
+            "%",          "!",
+            "/",          "'",
+            " ",          "  ",
+            "\t",         "\r",
+            "\n",         "\r\n",
+            "\x01",       "a",
+            "td",         "TABLE",
+            "/p",         "!DOCTYPE",
+            "h1",         "7",
+            "x=y",        "\xC3\xA9",
+            "\xFF",       std::string(1, '\0'),
+            "zzzzzzzzzz", "?",
+        };
+        std::uniform_int_distribution<int> length(0, 24);
+        std::uniform_int_distribution<std::size_t> piece(0, Pieces.size() - 1);
+        std::string line;
+        for (int n = length(fRandom); n > 0; --n) line += Pieces[piece(fRandom)];
+        return line;
+    }
+
+  private:
+    std::mt19937 fRandom;
+};
+
+TEST(LexerInvariants, HoldOnRandomLinesFromEveryRange) {
+    THTMLHighlighter highlighter(nullptr);
+    RandomLines lines(20090601);
+    for (int i = 0; i < 20000; ++i) {
+        const std::string line = lines.Next();
+        for (TRange range : EveryRange) {
+            const std::string fault = TokenInvariantFault(highlighter, range, line);
+            ASSERT_EQ(fault, "") << "range " << range << ", line \"" << Escaped(line) << "\"";
+        }
+    }
+}
+
+TEST(LexerInvariants, HoldOnRandomBytes) {
+    THTMLHighlighter highlighter(nullptr);
+    std::mt19937 random(42);
+    std::uniform_int_distribution<int> length(0, 40);
+    std::uniform_int_distribution<int> byte(1, 255);
+    for (int i = 0; i < 20000; ++i) {
+        std::string line(length(random), ' ');
+        for (char& c : line) c = static_cast<char>(byte(random));
+        for (TRange range : EveryRange) {
+            const std::string fault = TokenInvariantFault(highlighter, range, line);
+            ASSERT_EQ(fault, "") << "range " << range << ", line \"" << Escaped(line) << "\"";
+        }
+    }
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Each file is walked as the editing area walks a document: from the top,
+// every line starting in the range the line before ended in.
+TEST(LexerInvariants, HoldOnRealHTMLFiles) {
+    const std::filesystem::path folder = VELMORA_REAL_HTML_DIR;
+    ASSERT_TRUE(std::filesystem::is_directory(folder))
+        << folder << " is missing: install the Debian package python3.11-doc";
+    THTMLHighlighter highlighter(nullptr);
+    int files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (entry.path().extension() != ".html") continue;
+        ++files;
+        TRange range = TextRange;
+        int lineIndex = 0;
+        for (const std::string& line : SplitLines(ReadFile(entry.path()))) {
+            const std::string fault = TokenInvariantFault(highlighter, range, line);
+            ASSERT_EQ(fault, "") << entry.path() << " line " << lineIndex;
+            range = highlighter.CurrentRange();
+            ++lineIndex;
+        }
+    }
+    EXPECT_GT(files, 100) << "too few HTML files in " << folder;
+}
+
+}  // namespace
