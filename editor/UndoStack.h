@@ -1,0 +1,62 @@
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "BufferCoord.h"
+
+// What made a change; consecutive changes of one kind may undo as one step.
+enum class TChangeKind { Typing, LineBreak, DeleteBack, DeleteForward, Other };
+
+// One edit, told as the text it replaced: at Start, Removed gave way to
+// Inserted. Texts are raw line bytes joined by '\n', so undoing restores every
+// byte, whether or not it is valid UTF-8.
+struct TEditChange {
+    TChangeKind Kind = TChangeKind::Other;
+    TBufferCoord Start;
+    std::string Removed;
+    std::string Inserted;
+    TBufferCoord CaretBefore;
+    TBufferCoord CaretAfter;
+};
+
+// A step is what one undo takes back: one change, or a group of them.
+using TUndoStep = std::vector<TEditChange>;
+
+// The undo and redo histories of an editing area. The undo history keeps at
+// most its limit of steps and forgets the oldest beyond it.
+class TUndoStack {
+public:
+    static constexpr int MaxUndo = 1024;
+
+    explicit TUndoStack(int maxUndo = MaxUndo) : fMaxUndo(maxUndo) {}
+
+    // With grouping on, a change joins the last step when it is of the same
+    // kind and starts where the last one left the caret, unless a break came
+    // between. Any new change empties the redo history.
+    void Record(TEditChange change, bool grouping);
+    // Ends the current group: the next change starts a step of its own.
+    void BreakGroup() { fGroupOpen = false; }
+
+    bool CanUndo() const { return !fUndo.empty(); }
+    bool CanRedo() const { return !fRedo.empty(); }
+    int UndoCount() const { return static_cast<int>(fUndo.size()); }
+
+    // Moves the newest undo step to the redo history and returns it; the
+    // caller reverts its changes, newest first.
+    TUndoStep TakeUndo();
+    // Moves the newest redo step back to the undo history and returns it; the
+    // caller applies its changes, oldest first.
+    TUndoStep TakeRedo();
+
+    void Clear();
+
+private:
+    bool Joins(const TEditChange& change) const;
+
+    std::deque<TUndoStep> fUndo;
+    std::vector<TUndoStep> fRedo;
+    int fMaxUndo;
+    bool fGroupOpen = false;
+};

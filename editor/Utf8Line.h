@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string_view>
+
+// One line's bytes read as UTF-8 characters laid on a grid of columns.
+//
+// A byte that does not begin a valid, shortest-form sequence is a character of
+// its own, one byte long and one cell wide, so every byte belongs to exactly
+// one character and no byte is ever lost to display. A tab reaches the next
+// multiple of the tab width; every other character takes one cell. Offsets and
+// columns past the end continue one to one into the virtual space.
+class TUtf8Line {
+public:
+    TUtf8Line(std::string_view bytes, int tabWidth) : fBytes(bytes), fTabWidth(tabWidth) {}
+
+    int Size() const { return static_cast<int>(fBytes.size()); }
+
+    // The length of the character that starts at byte: 1 to 4.
+    int CharLength(int byte) const;
+    // Whether the character at byte is a valid sequence, not a stray byte.
+    bool IsValidChar(int byte) const;
+    // The code point of the valid character at byte.
+    char32_t CodePoint(int byte) const;
+
+    // The start of the next character; past the end, the next virtual cell.
+    int NextChar(int byte) const;
+    // The start of the character before byte, 0 at the line's start.
+    int PrevChar(int byte) const;
+    // The start of the character that holds byte.
+    int CharStart(int byte) const;
+
+    // The column at which the character at byte begins.
+    int ColumnOf(int byte) const;
+    // The character at column: the one that covers it, beyond the end its
+    // virtual offset.
+    int ByteAt(int column) const;
+    // The number of columns the line's text takes.
+    int Width() const { return ColumnOf(Size()); }
+
+private:
+    // The cell after a character of length charLength at byte in column.
+    int ColumnAfter(int byte, int column) const;
+
+    std::string_view fBytes;
+    int fTabWidth;
+};

@@ -1,0 +1,215 @@
+#include "EditBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> LinesOf(const TLineStore& store) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < store.Count(); ++i) lines.emplace_back(store.GetLine(i));
+    return lines;
+}
+
+// A buffer over its own store, filled with the given lines.
+struct Document {
+    explicit Document(const std::vector<std::string>& lines) {
+        for (const std::string& line : lines) store.Add(line);
+    }
+    TLineStore store;
+    TEditBuffer buffer{store};
+};
+
+TEST(EditBuffer, TypingIntoAnEmptyStoreMakesItsFirstLine) {
+    Document doc({});
+    doc.buffer.Type("<p>");
+    EXPECT_EQ(LinesOf(doc.store), std::vector<std::string>{"<p>"});
+    EXPECT_EQ(doc.buffer.Caret(), (TBufferCoord{0, 3}));
+}
+
+TEST(EditBuffer, TypingPastTheLineEndFillsTheGapWithSpaces) {
+    Document doc({"ab"});
+    doc.buffer.MoveCaret({0, 5}, false);
+    doc.buffer.Type("x");
+    EXPECT_EQ(doc.store.GetLine(0), "ab   x");
+    doc.buffer.Undo();
+    EXPECT_EQ(doc.store.GetLine(0), "ab") << "undo takes the filler spaces too";
+}
+
+TEST(EditBuffer, OverwriteModeReplacesAsManyCharactersAsTyped) {
+    Document doc({"\xD0\xBF\xD1\x80z"});
+    doc.buffer.Options.InsertMode = false;
+    doc.buffer.Type("ab");
+    EXPECT_EQ(doc.store.GetLine(0), "abz") << "two Cyrillic letters, four bytes, gave way";
+}
+
+struct BreakCase {
+    const char* name;
+    std::vector<std::string> lines;
+    TBufferCoord caret;
+    std::vector<std::string> after;
+    TBufferCoord caretAfter;
+};
+
+const BreakCase BreakCases[] = {
+    {"splits the line", {"abcd"}, {0, 2}, {"ab", "cd"}, {1, 0}},
+    {"keeps the indent", {"  <td>x"}, {0, 6}, {"  <td>", "  x"}, {1, 2}},
+    {"indent no deeper than the caret", {"    x"}, {0, 2}, {"", "    x"}, {1, 2}},
+    {"drops trailing blanks of the ended line", {"ab  cd"}, {0, 4}, {"ab", "cd"}, {1, 0}},
+    {"at the end of the last line", {"a"}, {0, 1}, {"a", ""}, {1, 0}},
+};
+
+TEST(EditBuffer, LineBreakSplitsIndentsAndTrims) {
+    for (const BreakCase& c : BreakCases) {
+        SCOPED_TRACE(c.name);
+        Document doc(c.lines);
+        doc.buffer.MoveCaret(c.caret, false);
+        doc.buffer.LineBreak();
+        EXPECT_EQ(LinesOf(doc.store), c.after);
+        EXPECT_EQ(doc.buffer.Caret(), c.caretAfter);
+        doc.buffer.Undo();
+        EXPECT_EQ(LinesOf(doc.store), c.lines) << "undo restores the exact bytes";
+        EXPECT_EQ(doc.buffer.Caret(), c.caret);
+    }
+}
+
+struct DeleteCase {
+    const char* name;
+    bool backwards;
+    TBufferCoord caret;
+    std::vector<std::string> after;
+    TBufferCoord caretAfter;
+};
+
+// On the lines "a\xD0\xBFb" (a, a Cyrillic letter, b) and "c\xFF".
+const DeleteCase DeleteCases[] = {
+    {"backspace takes a whole Cyrillic letter", true, {0, 3}, {"ab", "c\xFF"}, {0, 1}},
+    {"backspace at a line start joins", true, {1, 0}, {"a\xD0\xBF" "bc\xFF"}, {0, 4}},
+    {"backspace at the top does nothing", true, {0, 0}, {"a\xD0\xBF" "b", "c\xFF"}, {0, 0}},
+    {"backspace in virtual space only moves", true, {0, 7}, {"a\xD0\xBF" "b", "c\xFF"}, {0, 6}},
+    {"delete takes a stray byte alone", false, {1, 1}, {"a\xD0\xBF" "b", "c"}, {1, 1}},
+    {"delete at a line end joins", false, {0, 4}, {"a\xD0\xBF" "bc\xFF"}, {0, 4}},
+    {"delete past the end pads then joins", false, {0, 6}, {"a\xD0\xBF" "b  c\xFF"}, {0, 6}},
+    {"delete at the document end does nothing", false, {1, 2}, {"a\xD0\xBF" "b", "c\xFF"}, {1, 2}},
+};
+
+TEST(EditBuffer, DeletesWholeCharactersAndJoinsLines) {
+    for (const DeleteCase& c : DeleteCases) {
+        SCOPED_TRACE(c.name);
+        Document doc({"a\xD0\xBF" "b", "c\xFF"});
+        doc.buffer.MoveCaret(c.caret, false);
+        if (c.backwards)
+            doc.buffer.DeleteLastChar();
+        else
+            doc.buffer.DeleteChar();
+        EXPECT_EQ(LinesOf(doc.store), c.after);
+        EXPECT_EQ(doc.buffer.Caret(), c.caretAfter);
+    }
+}
+
+TEST(EditBuffer, UndoAndRedoTypingAndLineBreaksStepByStep) {
+    Document doc({""});
+    for (const char* text : {"<", "b", ">"}) doc.buffer.Type(text);
+    doc.buffer.LineBreak();
+    for (const char* text : {"h", "i"}) doc.buffer.Type(text);
+    const std::vector<std::string> typed{"<b>", "hi"};
+    ASSERT_EQ(LinesOf(doc.store), typed);
+
+    doc.buffer.Undo();
+    EXPECT_EQ(LinesOf(doc.store), (std::vector<std::string>{"<b>", ""}));
+    doc.buffer.Undo();
+    EXPECT_EQ(LinesOf(doc.store), (std::vector<std::string>{"<b>"}));
+    doc.buffer.Undo();
+    EXPECT_EQ(LinesOf(doc.store), (std::vector<std::string>{""}));
+    EXPECT_EQ(doc.buffer.Caret(), (TBufferCoord{0, 0}));
+
+    for (int i = 0; i < 3; ++i) doc.buffer.Redo();
+    EXPECT_EQ(LinesOf(doc.store), typed);
+    EXPECT_EQ(doc.buffer.Caret(), (TBufferCoord{1, 2}));
+}
+
+TEST(EditBuffer, WithoutGroupingEveryKeystrokeIsAStep) {
+    Document doc({""});
+    doc.buffer.Options.GroupUndo = false;
+    for (const char* text : {"a", "b"}) doc.buffer.Type(text);
+    doc.buffer.Undo();
+    EXPECT_EQ(doc.store.GetLine(0), "a");
+}
+
+TEST(EditBuffer, PastedLinesReplaceTheSelectionAndUndoExactly) {
+    const std::vector<std::string> lines{"one \xFF", "two", "three"};
+    Document doc(lines);
+    doc.buffer.MoveCaret({0, 2}, false);
+    doc.buffer.MoveCaret({2, 3}, true);
+    EXPECT_EQ(doc.buffer.SelectedText(), "e \xFF\ntwo\nthr");
+    doc.buffer.Paste("X\n\xFE\nY\nZ");
+    EXPECT_EQ(LinesOf(doc.store), (std::vector<std::string>{"onX", "\xFE", "Y", "Zee"}));
+    EXPECT_EQ(doc.buffer.Caret(), (TBufferCoord{3, 1}));
+    doc.buffer.Undo();
+    EXPECT_EQ(LinesOf(doc.store), lines);
+    doc.buffer.Redo();
+    EXPECT_EQ(LinesOf(doc.store), (std::vector<std::string>{"onX", "\xFE", "Y", "Zee"}));
+}
+
+TEST(EditBuffer, VerticalMovesKeepTheChosenColumn) {
+    Document doc({"abcdef", "ab", "\tcdefgh"});
+    doc.buffer.Options.ScrollPastEol = false;
+    doc.buffer.MoveCaret({0, 5}, false);
+    doc.buffer.MoveVertically(1, false);
+    EXPECT_EQ(doc.buffer.Caret(), (TBufferCoord{1, 2})) << "held at the short line's end";
+    doc.buffer.MoveVertically(1, false);
+    EXPECT_EQ(doc.buffer.Caret(), (TBufferCoord{2, 0})) << "column 5 lies inside the tab";
+    doc.buffer.MoveVertically(-5, false);
+    EXPECT_EQ(doc.buffer.Caret(), (TBufferCoord{0, 5}));
+}
+
+TEST(EditBuffer, HorizontalMovesStepOverCharactersAndLineEnds) {
+    Document doc({"\xD0\xBF", "x"});
+    doc.buffer.Options.ScrollPastEol = false;
+    doc.buffer.MoveRight(false);
+    EXPECT_EQ(doc.buffer.Caret(), (TBufferCoord{0, 2}));
+    doc.buffer.MoveRight(true);
+    EXPECT_EQ(doc.buffer.Caret(), (TBufferCoord{1, 0}));
+    EXPECT_EQ(doc.buffer.SelectedText(), "\n");
+    doc.buffer.MoveLeft(false);
+    doc.buffer.MoveLeft(false);
+    EXPECT_EQ(doc.buffer.Caret(), (TBufferCoord{0, 0}));
+}
+
+TEST(EditBuffer, VirtualSpaceReachesMaxLeftCharOrALongerLineEnd) {
+    Document doc({"ab", std::string(2000, 'x')});
+    doc.buffer.MoveCaret({0, 5000}, false);
+    EXPECT_EQ(doc.buffer.ColumnOf(doc.buffer.Caret()), 1024);
+    doc.buffer.MoveCaret({1, 5000}, false);
+    EXPECT_EQ(doc.buffer.Caret().Byte, 2000);
+}
+
+TEST(EditBuffer, DoubleClickWordIsTheRunOfWordBytes) {
+    Document doc({"<td>abc_def"});
+    TWordChars word;
+    for (char c = 'a'; c <= 'z'; ++c) word.set(static_cast<unsigned char>(c));
+    doc.buffer.SelectWordAt({0, 2}, word);
+    EXPECT_EQ(doc.buffer.SelectedText(), "td");
+    doc.buffer.SelectWordAt({0, 9}, word);
+    EXPECT_EQ(doc.buffer.SelectedText(), "def");
+    doc.buffer.SelectWordAt({0, 7}, word);
+    EXPECT_EQ(doc.buffer.SelectedText(), "abc") << "just after a word means the word";
+}
+
+TEST(EditBuffer, ResetEmptiesBothHistoriesAndGoesHome) {
+    Document doc({"ab"});
+    doc.buffer.MoveCaret({0, 2}, false);
+    doc.buffer.Type("c");
+    doc.buffer.Type("d");
+    doc.buffer.Undo();
+    doc.store.Clear();
+    doc.buffer.Reset();
+    EXPECT_FALSE(doc.buffer.UndoHistory().CanUndo());
+    EXPECT_FALSE(doc.buffer.UndoHistory().CanRedo());
+    EXPECT_EQ(doc.buffer.Caret(), (TBufferCoord{0, 0}));
+    EXPECT_TRUE(doc.buffer.Selection().IsEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+#include "UndoStack.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEditChange Typed(int from, TChangeKind kind = TChangeKind::Typing) {
+    TEditChange change;
+    change.Kind = kind;
+    change.Start = {0, from};
+    change.Inserted = "x";
+    change.CaretBefore = {0, from};
+    change.CaretAfter = {0, from + 1};
+    return change;
+}
+
+TEST(UndoStack, GroupsARunOfOneKindOnlyWhenAsked) {
+    TUndoStack grouped;
+    TUndoStack single;
+    for (int i = 0; i < 3; ++i) {
+        grouped.Record(Typed(i), true);
+        single.Record(Typed(i), false);
+    }
+    EXPECT_EQ(grouped.UndoCount(), 1);
+    EXPECT_EQ(grouped.TakeUndo().size(), 3u);
+    EXPECT_EQ(single.UndoCount(), 3);
+}
+
+TEST(UndoStack, BreaksGroupsOnKindCaretJumpAndExplicitBreak) {
+    TUndoStack stack;
+    stack.Record(Typed(0), true);
+    stack.Record(Typed(1, TChangeKind::LineBreak), true);
+    stack.Record(Typed(5), true);  // the caret moved in between
+    stack.Record(Typed(6), true);
+    stack.BreakGroup();
+    stack.Record(Typed(7), true);
+    EXPECT_EQ(stack.UndoCount(), 4);
+}
+
+TEST(UndoStack, KeepsAtMostTheLimitAndForgetsTheOldest) {
+    TUndoStack stack(3);
+    for (int i = 0; i < 5; ++i) stack.Record(Typed(i * 10), false);
+    ASSERT_EQ(stack.UndoCount(), 3);
+    stack.TakeUndo();
+    stack.TakeUndo();
+    EXPECT_EQ(stack.TakeUndo().front().Start.Byte, 20);
+    EXPECT_FALSE(stack.CanUndo());
+}
+
+TEST(UndoStack, NewChangeEmptiesRedo) {
+    TUndoStack stack;
+    stack.Record(Typed(0), false);
+    stack.TakeUndo();
+    EXPECT_TRUE(stack.CanRedo());
+    stack.Record(Typed(0), false);
+    EXPECT_FALSE(stack.CanRedo());
+}
+
+}  // namespace
