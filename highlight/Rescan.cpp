@@ -1,0 +1,119 @@
+#include "Rescan.h"
+
+#include <algorithm>
+
+TRescan::~TRescan() { Detach(); }
+
+TRepaint TRescan::SetHighlighter(TCustomHighlighter* highlighter) {
+    if (highlighter == fHighlighter) return TRepaint::None();
+    Detach();
+    fHighlighter = highlighter;
+    if (fHighlighter) {
+        fHighlighter->AddChangeHandler(this,
+                                       [this](TCustomHighlighter&) { NotifyAppearanceChanged(); });
+        fHighlighter->FreeNotification(this, [this](TComponent&) { ForgetDestroyedHighlighter(); });
+        fHighlighter->ClearRange();
+        fLines.ResetAllRanges(fHighlighter->CurrentRange());
+        if (fLines.Count() > 0) RescanFrom(0, fLines.Count() - 1);
+    }
+    return TRepaint::All();
+}
+
+int TRescan::RescanFrom(int first, int through) {
+    // The last line's end range has no slot to store it in.
+    const int count = fLines.Count();
+    if (first >= count - 1) return first;
+    ScanLine(first);
+    int next = first + 1;
+    for (;;) {
+        const TRange range = fHighlighter->CurrentRange();
+        if (range == fLines.LineRange(next) && next > through) break;
+        fLines.SetLineRange(next, range);
+        ScanLine(next);
+        ++next;
+        if (next == count) break;
+    }
+    return next - 1;
+}
+
+TRepaint TRescan::OnLineReplaced(int index) {
+    if (!fHighlighter) return TRepaint::Span(index, index);
+    if (fUpdateCount > 0) {
+        if (fChangedSpan)
+            fChangedSpan = TLineSpan{std::min(fChangedSpan->First, index),
+                                     std::max(fChangedSpan->Last, index)};
+        else
+            fChangedSpan = TLineSpan{index, index};
+        return TRepaint::None();
+    }
+    fHighlighter->ApplyRange(fLines.LineRange(index));
+    return TRepaint::Span(index, RescanFrom(index, -1));
+}
+
+TRepaint TRescan::OnLineAdded(int index) {
+    RescanAround(index);
+    return TRepaint::FromLineToDocumentEnd(index);
+}
+
+TRepaint TRescan::OnLineDeleted(int index) {
+    RescanAround(index);
+    return TRepaint::FromLineToDocumentEnd(index);
+}
+
+TRepaint TRescan::OnLineInserted(int index) {
+    RescanAround(index);
+    return TRepaint::FromLineToWindowEnd(index);
+}
+
+TRepaint TRescan::OnLinesCleared() { return TRepaint::All(); }
+
+TRepaint TRescan::EndUpdate() {
+    if (fUpdateCount == 0) return TRepaint::None();
+    if (--fUpdateCount > 0 || !fChangedSpan) return TRepaint::None();
+    const TLineSpan span = *fChangedSpan;
+    fChangedSpan.reset();
+    // The command may have removed lines after replacing them.
+    if (!fHighlighter || span.First >= fLines.Count()) return TRepaint::None();
+    const int through = std::min(span.Last, fLines.Count() - 1);
+    int start = span.First - 1;
+    if (start <= 0) {
+        start = 0;
+        fHighlighter->ClearRange();
+    } else {
+        fHighlighter->ApplyRange(fLines.LineRange(start));
+    }
+    return TRepaint::Span(span.First, RescanFrom(start, through));
+}
+
+void TRescan::ScanLine(int index) {
+    fHighlighter->StartLine(fLines.GetLine(index).data(), index);
+    fHighlighter->SkipToLineEnd();
+}
+
+void TRescan::RescanAround(int index) {
+    if (!fHighlighter || fLines.Count() == 0) return;
+    if (index > 0) {
+        fHighlighter->ApplyRange(fLines.LineRange(index - 1));
+        RescanFrom(index - 1, -1);
+    } else {
+        fHighlighter->ClearRange();
+        fLines.SetLineRange(0, fHighlighter->CurrentRange());
+        RescanFrom(0, -1);
+    }
+}
+
+void TRescan::Detach() {
+    if (!fHighlighter) return;
+    fHighlighter->RemoveChangeHandler(this);
+    fHighlighter->RemoveFreeNotification(this);
+}
+
+void TRescan::ForgetDestroyedHighlighter() {
+    // Only its component base is left: it must not be called any more.
+    fHighlighter = nullptr;
+    NotifyAppearanceChanged();
+}
+
+void TRescan::NotifyAppearanceChanged() {
+    if (OnAppearanceChanged) OnAppearanceChanged();
+}
