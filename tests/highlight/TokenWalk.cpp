@@ -1,7 +1,5 @@
 #include "TokenWalk.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
 
 const char* KindName(int kind) {
@@ -57,8 +55,8 @@ TWalk Walk(THTMLHighlighter& highlighter, TRange rangeIn, const TExactLine& line
 TLexedLine LexLine(THTMLHighlighter& highlighter, TRange rangeIn, std::string_view line) {
     const TExactLine exact(line);
     TWalk walk = Walk(highlighter, rangeIn, exact);
-    EXPECT_FALSE(walk.Runaway) << "no end of line reached";
-    walk.Tokens.pop_back();
+    // A runaway walk keeps its last token, which no expected list holds.
+    if (!walk.Runaway) walk.Tokens.pop_back();
     return {walk.Tokens, walk.EndRange};
 }
 

@@ -36,8 +36,8 @@ struct TLexedLine {
 };
 
 // The token walk over one line from rangeIn, as the editing area does it.
-// Fails the test, rather than hanging, when the line yields far more tokens
-// than it has bytes.
+// Stops, rather than hanging, when the line yields far more tokens than it
+// has bytes. Free of gtest, so the fuzzer shares it.
 TLexedLine LexLine(THTMLHighlighter& highlighter, TRange rangeIn, std::string_view line);
 
 // Reports a broken invariant of one walk over line from rangeIn: tokens tile
