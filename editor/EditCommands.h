@@ -59,6 +59,8 @@ enum TEditCommand : int {
     ecDeleteLine = 507,
     ecLineBreak = 509,
     ecInsertLine = 510,
+    // A typed character; its text comes with the command.
+    ecChar = 511,
     ecUndo = 601,
     ecRedo = 602,
     ecCut = 603,

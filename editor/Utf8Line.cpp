@@ -77,7 +77,7 @@ int TUtf8Line::CharStart(int byte) const {
 }
 
 int TUtf8Line::ColumnAfter(int byte, int column) const {
-    if (fBytes[byte] == '\t' && fTabWidth >= 2) return (column / fTabWidth + 1) * fTabWidth;
+    if (byte < Size() && fBytes[byte] == '\t' && fTabWidth >= 2) return (column / fTabWidth + 1) * fTabWidth;
     return column + 1;
 }
 

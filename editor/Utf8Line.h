@@ -14,6 +14,7 @@ public:
     TUtf8Line(std::string_view bytes, int tabWidth) : fBytes(bytes), fTabWidth(tabWidth) {}
 
     int Size() const { return static_cast<int>(fBytes.size()); }
+    std::string_view Bytes() const { return fBytes; }
 
     // The length of the character that starts at byte: 1 to 4.
     int CharLength(int byte) const;
@@ -36,11 +37,10 @@ public:
     int ByteAt(int column) const;
     // The number of columns the line's text takes.
     int Width() const { return ColumnOf(Size()); }
-
-private:
-    // The cell after a character of length charLength at byte in column.
+    // The column after the character at byte, which begins in column.
     int ColumnAfter(int byte, int column) const;
 
+private:
     std::string_view fBytes;
     int fTabWidth;
 };

@@ -9,6 +9,8 @@ packages=(
     googletest libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev
     python3.11-doc
+    fonts-liberation
+    xvfb imagemagick xdotool
 )
 
 missing=()

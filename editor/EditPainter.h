@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+#include <array>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "TextRuns.h"
+#include "Utf8Line.h"
+
+class QPainter;
+
+// A colour of the highlighter's kind as the screen shows it: desktop colours
+// come from the palette, the rest are 0x00BBGGRR.
+QColor ToQColor(TGraphicsColor color, const QPalette& palette);
+
+// A run as it reached the screen, for anyone who wants to watch painting.
+struct TPaintedRun {
+    int Line;
+    std::string_view Bytes;
+    TTextRun Run;
+    bool Selected;
+};
+using TPaintObserver = std::function<void(const TPaintedRun&)>;
+
+// Where and how the lines of an editing area are drawn.
+struct TLineGeometry {
+    int TextLeft;  // x of the first visible column
+    int LeftColumn;  // the first visible column
+    int CharWidth;
+    int LineHeight;
+    int Ascent;
+    int TabWidth;
+};
+
+// Draws one line's runs on the character grid, with the selected bytes in the
+// selection colours. Stray bytes show as a box of one cell, tabs as blank
+// cells. Never throws: it draws what it can.
+class TEditPainter {
+public:
+    TEditPainter(QPainter& painter, const TLineGeometry& geometry, const QPalette& palette,
+                 const QFont& font);
+
+    TPaintObserver Observer;
+
+    // selBegin/selEnd: the selected bytes of this line; selEnd past the text
+    // marks the line break as selected too.
+    void PaintLine(int line, int y, std::string_view text, const std::vector<TTextRun>& runs,
+                   int selBegin, int selEnd) noexcept;
+
+private:
+    // Paints bytes begin to end, which start in column; returns the column
+    // after them.
+    int PaintPiece(int line, int y, const TUtf8Line& text, TTextRun piece, bool selected,
+                   int column);
+    void DrawSubstitute(int y, int column);
+    int XOf(int column) const { return fGeometry.TextLeft + (column - fGeometry.LeftColumn) * fGeometry.CharWidth; }
+    const QFont& FontFor(TFontStyles style);
+
+    QPainter& fPainter;
+    TLineGeometry fGeometry;
+    const QPalette& fPalette;
+    QFont fFont;
+    // One font per combination of the four styles, made when first needed.
+    std::array<std::optional<QFont>, 16> fStyledFonts;
+};

@@ -1,0 +1,299 @@
+#include "EditArea.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QTest>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "EditFont.h"
+#include "HTMLHighlighter.h"
+
+namespace {
+
+std::vector<std::string> LinesOf(const TLineStore& store) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < store.Count(); ++i) lines.emplace_back(store.GetLine(i));
+    return lines;
+}
+
+// The HTML highlighter with a log of the lines it is asked to start, which,
+// while nothing paints, are the lines scanned.
+class TRecordingHighlighter final : public TCustomHighlighter {
+public:
+    TRecordingHighlighter() : TCustomHighlighter(nullptr), fHtml(nullptr) {}
+
+    std::set<int> TakeStarted() { return std::exchange(fStarted, {}); }
+
+    int AttributeCount() const override { return fHtml.AttributeCount(); }
+    THighlighterAttributes* AttributeAt(int index) const override { return fHtml.AttributeAt(index); }
+    THighlighterAttributes* DefaultAttribute(int category) const override {
+        return fHtml.DefaultAttribute(category);
+    }
+    TCharSet IdentifierChars() const override { return fHtml.IdentifierChars(); }
+    bool AtLineEnd() const override { return fHtml.AtLineEnd(); }
+    TRange CurrentRange() const override { return fHtml.CurrentRange(); }
+    std::string TokenText() const override { return fHtml.TokenText(); }
+    std::string_view TokenSpan() const override { return fHtml.TokenSpan(); }
+    THighlighterAttributes* TokenAttribute() const override { return fHtml.TokenAttribute(); }
+    int TokenKind() const override { return fHtml.TokenKind(); }
+    int TokenStart() const override { return fHtml.TokenStart(); }
+    void NextToken() override { fHtml.NextToken(); }
+    void StartLine(const char* lineText, int lineIndex) override {
+        fStarted.insert(lineIndex);
+        fHtml.StartLine(lineText, lineIndex);
+    }
+    void ApplyRange(TRange range) override { fHtml.ApplyRange(range); }
+    void ClearRange() override { fHtml.ClearRange(); }
+
+private:
+    THTMLHighlighter fHtml;
+    std::set<int> fStarted;
+};
+
+std::set<int> Span(int first, int last) {
+    std::set<int> lines;
+    for (int i = first; i <= last; ++i) lines.insert(i);
+    return lines;
+}
+
+// An editing area that is never shown, so nothing paints unless a test asks.
+struct Area {
+    explicit Area(const std::vector<std::string>& lines) {
+        for (const std::string& line : lines) area.Lines().Add(line);
+        area.resize(480, 296);
+        area.OnLinesInvalidated = [this](int first, int last) {
+            repainted.push_back({first, last});
+        };
+    }
+
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(&area, key, modifiers);
+    }
+    // One real key press per character, carrying the character as its text,
+    // as a keyboard of any layout delivers it.
+    void Type(const char* utf8) {
+        for (QChar c : QString::fromUtf8(utf8))
+            QTest::sendKeyEvent(QTest::Click, &area, Qt::Key(c.toUpper().unicode()), QString(c),
+                                Qt::NoModifier);
+    }
+
+    TEditArea area;
+    std::vector<std::pair<int, int>> repainted;
+};
+
+TEST(EditAreaKeys, TypingLineBreaksAndDeletionFromRealKeys) {
+    Area a({"  <p>"});
+    a.Key(Qt::Key_End);
+    a.Key(Qt::Key_Return);
+    a.Type("ab");
+    a.Key(Qt::Key_M, Qt::ControlModifier);
+    a.Type("cd");
+    a.Key(Qt::Key_Left);
+    a.Key(Qt::Key_Backspace);
+    a.Key(Qt::Key_Delete);
+    EXPECT_EQ(LinesOf(a.area.Lines()), (std::vector<std::string>{"  <p>", "  ab", "  "}));
+    a.Key(Qt::Key_Home, Qt::ControlModifier);
+    a.Key(Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(a.area.Buffer().SelectedText(), "  <p>\n") << "Shift+Down selects the line";
+}
+
+TEST(EditAreaKeys, UndoAndRedoTypingAndLineBreaks) {
+    Area a({""});
+    a.Type("<b>");
+    a.Key(Qt::Key_Return);
+    a.Type("hi");
+    const std::vector<std::string> typed{"<b>", "hi"};
+    ASSERT_EQ(LinesOf(a.area.Lines()), typed);
+
+    a.Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(LinesOf(a.area.Lines()), (std::vector<std::string>{"<b>", ""}));
+    a.Key(Qt::Key_Backspace, Qt::AltModifier);
+    EXPECT_EQ(LinesOf(a.area.Lines()), (std::vector<std::string>{"<b>"}));
+    a.Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(LinesOf(a.area.Lines()), (std::vector<std::string>{""}));
+
+    a.Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    a.Key(Qt::Key_Backspace, Qt::AltModifier | Qt::ShiftModifier);
+    a.Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(LinesOf(a.area.Lines()), typed);
+    EXPECT_EQ(a.area.Buffer().Caret(), (TBufferCoord{1, 2}));
+}
+
+TEST(EditAreaKeys, CyrillicTypingIsStoredAsUtf8) {
+    Area a({""});
+    a.Type("<p>привет</p>");
+    EXPECT_EQ(a.area.Lines().GetLine(0), "<p>\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82</p>");
+    a.Key(Qt::Key_Left);
+    a.Key(Qt::Key_Left);
+    a.Key(Qt::Key_Left);
+    a.Key(Qt::Key_Left);
+    a.Key(Qt::Key_Backspace);
+    EXPECT_EQ(a.area.Lines().GetLine(0), "<p>\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5</p>")
+        << "one backspace takes one whole letter";
+}
+
+TEST(EditAreaKeys, StrayByteIsKeptWhileItsLineIsEdited) {
+    Area a({"a\xFF" "b\xC3"});
+    a.Key(Qt::Key_End);
+    a.Type("z");
+    a.Key(Qt::Key_Home);
+    a.Key(Qt::Key_Right);
+    a.Key(Qt::Key_Right);
+    EXPECT_EQ(a.area.Buffer().Caret(), (TBufferCoord{0, 2})) << "the stray byte is one step";
+    a.Key(Qt::Key_Delete);
+    a.Type("\xD0\xB6");
+    EXPECT_EQ(a.area.Lines().GetLine(0), "a\xFF\xD0\xB6\xC3z");
+}
+
+TEST(EditAreaKeys, CutAndPasteKeepStrayBytesExactly) {
+    const std::string line = "<td>\xFE\xFFx\xD0</td>";
+    Area a({line, "next"});
+    a.Key(Qt::Key_Down, Qt::ShiftModifier);
+    a.Key(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(LinesOf(a.area.Lines()), std::vector<std::string>{"next"});
+    const QMimeData* copied = QApplication::clipboard()->mimeData();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_TRUE(copied->text().toUtf8().isValidUtf8()) << "other programs get UTF-8";
+
+    a.Key(Qt::Key_End, Qt::ControlModifier);
+    a.Key(Qt::Key_Return);
+    a.Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(LinesOf(a.area.Lines()), (std::vector<std::string>{"next", line, ""}));
+}
+
+TEST(EditAreaKeys, ClearingTheStoreForgetsHistoryAndGoesHome) {
+    Area a({"one", "two"});
+    a.Key(Qt::Key_End, Qt::ControlModifier);
+    a.Type("x");
+    a.Key(Qt::Key_Left, Qt::ShiftModifier);
+    a.area.Lines().Clear();
+    EXPECT_EQ(a.area.Buffer().Caret(), (TBufferCoord{0, 0}));
+    EXPECT_TRUE(a.area.Buffer().Selection().IsEmpty());
+    EXPECT_EQ(a.area.TopLine(), 0);
+    a.Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(a.area.Lines().Count(), 0) << "nothing left to undo";
+}
+
+TEST(EditAreaKeys, PageDownMovesCaretAndViewByAWindow) {
+    std::vector<std::string> lines(100, "x");
+    Area a(lines);
+    const int page = a.area.LinesInWindow();
+    a.Key(Qt::Key_PageDown);
+    EXPECT_EQ(a.area.Buffer().Caret().Line, page);
+    EXPECT_EQ(a.area.TopLine(), page);
+    a.Key(Qt::Key_PageUp);
+    EXPECT_EQ(a.area.Buffer().Caret().Line, 0);
+    EXPECT_EQ(a.area.TopLine(), 0);
+}
+
+// Twelve lines of plain text, with the recording highlighter attached.
+struct ScannedArea : Area {
+    ScannedArea() : Area(std::vector<std::string>(12, "<b>x</b>")) {
+        area.SetHighlighter(&highlighter);
+        highlighter.TakeStarted();
+        repainted.clear();
+    }
+    ~ScannedArea() { area.SetHighlighter(nullptr); }
+    TRecordingHighlighter highlighter;
+};
+
+TEST(EditAreaScanning, TypingIntoLine7ScansLines6And7AndRepaintsLine7) {
+    ScannedArea a;
+    a.area.Buffer().MoveCaret({7, 3}, false);
+    a.Type("i");
+    EXPECT_EQ(a.highlighter.TakeStarted(), Span(6, 7));
+    EXPECT_EQ(a.repainted, (std::vector<std::pair<int, int>>{{7, 7}}));
+
+    a.Type("<!--");
+    EXPECT_EQ(a.highlighter.TakeStarted(), Span(6, 11)) << "an open comment runs on";
+}
+
+TEST(EditAreaScanning, OneCommandReplacingLines5And9ScansFrom4Through9) {
+    ScannedArea a;
+    a.area.BeginUpdate();
+    a.area.Lines().SetLine(5, "<i>y</i>");
+    a.area.Lines().SetLine(9, "<i>z</i>");
+    EXPECT_TRUE(a.highlighter.TakeStarted().empty()) << "nothing scanned before the end";
+    a.area.EndUpdate();
+    EXPECT_EQ(a.highlighter.TakeStarted(), Span(4, 9));
+    EXPECT_EQ(a.repainted, (std::vector<std::pair<int, int>>{{5, 9}}));
+}
+
+TEST(EditAreaPainting, TypedHtmlIsPaintedInItsAttributes) {
+    THTMLHighlighter html(nullptr);
+    Area a({});
+    a.area.SetHighlighter(&html);
+    a.Type("<td>a&amp;</td>");
+    std::vector<std::pair<std::string, TTextRun>> runs;
+    a.area.OnPaintRun = [&](const TPaintedRun& painted) {
+        runs.emplace_back(std::string(painted.Bytes), painted.Run);
+    };
+    a.area.viewport()->grab();
+    a.area.SetHighlighter(nullptr);
+
+    const auto runOf = [&](const std::string& text) {
+        for (const auto& [bytes, run] : runs)
+            if (bytes == text) return run;
+        ADD_FAILURE() << "no run painted " << text;
+        return TTextRun{};
+    };
+    const TTextRun tag = runOf("td");
+    EXPECT_EQ(tag.Foreground, html.KeyAttri()->Foreground());
+    EXPECT_EQ(tag.Style, html.KeyAttri()->Style());
+    EXPECT_EQ(runOf("&amp;").Foreground, html.AndAttri()->Foreground());
+    EXPECT_EQ(html.TextAttri()->Foreground(), clNone);
+    EXPECT_EQ(runOf("a").Foreground, clWindowText) << "clNone paints in the font's colour";
+    EXPECT_EQ(runOf("<").Background, TEditArea::DefaultColor)
+        << "no attribute has a background, so the area's colour shows";
+}
+
+TEST(EditAreaPainting, BytesAfterANulArePaintedInTheAreaColours) {
+    THTMLHighlighter html(nullptr);
+    html.TextAttri()->SetForeground(clRed);
+    Area a({std::string("ab\0<p>", 6)});
+    a.area.SetHighlighter(&html);
+    std::vector<std::pair<std::string, TTextRun>> runs;
+    a.area.OnPaintRun = [&](const TPaintedRun& painted) {
+        runs.emplace_back(std::string(painted.Bytes), painted.Run);
+    };
+    a.area.viewport()->grab();
+    a.area.SetHighlighter(nullptr);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].first, "ab");
+    EXPECT_EQ(runs[0].second.Foreground, clRed);
+    EXPECT_EQ(runs[1].first, std::string("\0<p>", 4)) << "bytes after a NUL are still drawn";
+    EXPECT_EQ(runs[1].second.Foreground, clWindowText);
+    EXPECT_EQ(runs[1].second.Background, TEditArea::DefaultColor);
+}
+
+TEST(EditAreaPainting, PixelsShowCreamBackgroundGutterAndSelection) {
+    Area a({"EditArea1", "x"});
+    a.Key(Qt::Key_Down, Qt::ShiftModifier);
+    const QImage image = a.area.viewport()->grab().toImage();
+    const int y = a.area.LineHeight() / 2;
+    EXPECT_EQ(image.pixelColor(10, y), a.area.palette().color(QPalette::Button)) << "gutter";
+    EXPECT_EQ(image.pixelColor(image.width() - 2, y), QColor(255, 255, 244)) << "cream area";
+    EXPECT_EQ(image.pixelColor(TEditArea::GutterWidth + 2 + a.area.CharWidth() * 9 + 1, y),
+              a.area.palette().color(QPalette::Highlight))
+        << "the selected line break";
+}
+
+TEST(EditAreaPainting, CharacterCellIsBoldWidthAndPlainHeightWithHtml) {
+    THTMLHighlighter html(nullptr);
+    TEditArea area;
+    area.SetHighlighter(&html);
+    QFont bold = area.font();
+    bold.setBold(true);
+    EXPECT_EQ(area.CharWidth(), QFontMetrics(bold).horizontalAdvance(QLatin1Char('M')));
+    EXPECT_EQ(area.LineHeight(), QFontMetrics(area.font()).height());
+    EXPECT_EQ(QFontInfo(area.font()).family(), QLatin1String(CourierSubstitute));
+    EXPECT_EQ(QFontInfo(area.font()).pixelSize(), 16);
+    area.SetHighlighter(nullptr);
+}
+
+}  // namespace
