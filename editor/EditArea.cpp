@@ -39,7 +39,8 @@ bool IsTypedText(const QString& text, Qt::KeyboardModifiers modifiers) {
     const bool ctrl = modifiers & Qt::ControlModifier;
     const bool alt = modifiers & Qt::AltModifier;
     if (text.isEmpty() || ctrl != alt) return false;
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() != 0x7F; });
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return c.unicode() >= 0x20 && c.unicode() != 0x7F; });
 }
 
 std::string WithLineFeeds(const QByteArray& text) {
@@ -124,12 +125,15 @@ void TEditArea::ExecuteCommand(TEditCommand command, std::string_view text) {
 void TEditArea::Run(TEditCommand command, std::string_view text) {
     if (IsMovement(command)) return RunMovement(command);
     switch (command) {
-        case ecSelectAll: return fBuffer.SelectAll();
-        case ecCopy: return CopySelection();
+        case ecSelectAll:
+            return fBuffer.SelectAll();
+        case ecCopy:
+            return CopySelection();
         case ecCut:
             CopySelection();
             return fBuffer.DeleteSelection();
-        case ecPaste: return PasteClipboard();
+        case ecPaste:
+            return PasteClipboard();
         case ecScrollUp:
         case ecScrollDown:
             verticalScrollBar()->setValue(TopLine() + (command == ecScrollUp ? -1 : 1));
@@ -137,7 +141,8 @@ void TEditArea::Run(TEditCommand command, std::string_view text) {
         case ecToggleMode:
             fBuffer.Options.InsertMode = !fBuffer.Options.InsertMode;
             return;
-        default: return RunEdit(command, text);
+        default:
+            return RunEdit(command, text);
     }
 }
 
@@ -146,40 +151,56 @@ void TEditArea::RunMovement(TEditCommand command) {
     const int base = extend ? command - ecSelection : command;
     const int column = fBuffer.ColumnOf(fBuffer.Caret());
     switch (base) {
-        case ecLeft: return fBuffer.MoveLeft(extend);
-        case ecRight: return fBuffer.MoveRight(extend);
-        case ecUp: return fBuffer.MoveVertically(-1, extend);
-        case ecDown: return fBuffer.MoveVertically(1, extend);
+        case ecLeft:
+            return fBuffer.MoveLeft(extend);
+        case ecRight:
+            return fBuffer.MoveRight(extend);
+        case ecUp:
+            return fBuffer.MoveVertically(-1, extend);
+        case ecDown:
+            return fBuffer.MoveVertically(1, extend);
         case ecPageUp:
         case ecPageDown: {
             const int lines = base == ecPageUp ? -LinesInWindow() : LinesInWindow();
             verticalScrollBar()->setValue(TopLine() + lines);
             return fBuffer.MoveVertically(lines, extend);
         }
-        case ecPageTop: return fBuffer.MoveCaret(fBuffer.PlaceAt(TopLine(), column), extend);
+        case ecPageTop:
+            return fBuffer.MoveCaret(fBuffer.PlaceAt(TopLine(), column), extend);
         case ecPageBottom:
             return fBuffer.MoveCaret(fBuffer.PlaceAt(TopLine() + LinesInWindow() - 1, column),
                                      extend);
-        case ecLineStart: return fBuffer.MoveToLineStart(extend);
-        case ecLineEnd: return fBuffer.MoveToLineEnd(extend);
-        case ecEditorTop: return fBuffer.MoveCaret({0, 0}, extend);
+        case ecLineStart:
+            return fBuffer.MoveToLineStart(extend);
+        case ecLineEnd:
+            return fBuffer.MoveToLineEnd(extend);
+        case ecEditorTop:
+            return fBuffer.MoveCaret({0, 0}, extend);
         case ecEditorBottom: {
             const int last = fBuffer.LineCount() - 1;
             return fBuffer.MoveCaret({last, static_cast<int>(fLines.GetLine(last).size())}, extend);
         }
-        default: return;  // word moves come with the rest of the command set
+        default:
+            return;  // word moves come with the rest of the command set
     }
 }
 
 void TEditArea::RunEdit(TEditCommand command, std::string_view text) {
     switch (command) {
-        case ecChar: return fBuffer.Type(text);
-        case ecLineBreak: return fBuffer.LineBreak();
-        case ecDeleteLastChar: return fBuffer.DeleteLastChar();
-        case ecDeleteChar: return fBuffer.DeleteChar();
-        case ecUndo: return fBuffer.Undo();
-        case ecRedo: return fBuffer.Redo();
-        default: return;  // bound, and built with the rest of the command set
+        case ecChar:
+            return fBuffer.Type(text);
+        case ecLineBreak:
+            return fBuffer.LineBreak();
+        case ecDeleteLastChar:
+            return fBuffer.DeleteLastChar();
+        case ecDeleteChar:
+            return fBuffer.DeleteChar();
+        case ecUndo:
+            return fBuffer.Undo();
+        case ecRedo:
+            return fBuffer.Redo();
+        default:
+            return;  // bound, and built with the rest of the command set
     }
 }
 
@@ -209,10 +230,16 @@ void TEditArea::Repaint(const TRepaint& repaint) {
     int first = repaint.First;
     int last = repaint.Last;
     switch (repaint.Extent) {
-        case TRepaint::Nothing: return;
-        case TRepaint::Lines: break;
-        case TRepaint::ToDocumentEnd: last = std::max(first, fLines.Count() - 1); break;
-        case TRepaint::ToWindowEnd: last = std::max(first, TopLine() + LinesInWindow()); break;
+        case TRepaint::Nothing:
+            return;
+        case TRepaint::Lines:
+            break;
+        case TRepaint::ToDocumentEnd:
+            last = std::max(first, fLines.Count() - 1);
+            break;
+        case TRepaint::ToWindowEnd:
+            last = std::max(first, TopLine() + LinesInWindow());
+            break;
         case TRepaint::Everything:
             first = 0;
             last = Last;
@@ -305,7 +332,8 @@ TBufferCoord TEditArea::PlaceAt(QPoint point) const {
 }
 
 TWordChars TEditArea::WordChars() const {
-    if (const TCustomHighlighter* highlighter = Highlighter()) return highlighter->IdentifierChars();
+    if (const TCustomHighlighter* highlighter = Highlighter())
+        return highlighter->IdentifierChars();
     TWordChars chars;
     for (int c = '!'; c <= 255; ++c) chars.set(c);
     return chars;
@@ -338,7 +366,8 @@ void TEditArea::keyPressEvent(QKeyEvent* event) {
 void TEditArea::inputMethodEvent(QInputMethodEvent* event) {
     RunGuarded(this, [&] {
         const QByteArray text = event->commitString().toUtf8();
-        if (!text.isEmpty()) ExecuteCommand(ecChar, std::string_view(text.constData(), text.size()));
+        if (!text.isEmpty())
+            ExecuteCommand(ecChar, std::string_view(text.constData(), text.size()));
         event->accept();
     });
 }
@@ -421,7 +450,8 @@ void TEditArea::PaintLines(QPainter& painter, const QRect& area) {
         const int endByte = std::min(text.NextChar(text.ByteAt(lastColumn)), text.Size());
         int selBegin = 0;
         int selEnd = 0;
-        if (!selection.IsEmpty() && line >= selection.Begin().Line && line <= selection.End().Line) {
+        if (!selection.IsEmpty() && line >= selection.Begin().Line &&
+            line <= selection.End().Line) {
             selBegin = line == selection.Begin().Line ? selection.Begin().Byte : 0;
             selEnd = line == selection.End().Line ? selection.End().Byte
                                                   : std::numeric_limits<int>::max();

@@ -24,7 +24,7 @@ class TCustomHighlighter;
 class TEditArea : public QAbstractScrollArea {
     Q_OBJECT
 
-public:
+  public:
     static constexpr TGraphicsColor DefaultColor = 16056319;  // pale cream, 0x00F4FFFF
     static constexpr int GutterWidth = 30;
     static constexpr int RightEdge = 80;
@@ -64,7 +64,7 @@ public:
     // The MIME type under which copied text keeps its exact bytes.
     static const char* const ByteMimeType;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
@@ -76,7 +76,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
-private:
+  private:
     void HookStore();
     void Run(TEditCommand command, std::string_view text);
     // After the caret or the selection moved: scrolls the caret into view and

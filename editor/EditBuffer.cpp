@@ -140,7 +140,8 @@ std::string TEditBuffer::TextBetween(TBufferCoord begin, TBufferCoord end) const
     for (int line = begin.Line; line <= end.Line; ++line) {
         const std::string_view bytes = fLines.GetLine(line);
         const size_t from = line == begin.Line ? std::min<size_t>(begin.Byte, bytes.size()) : 0;
-        const size_t to = line == end.Line ? std::min<size_t>(end.Byte, bytes.size()) : bytes.size();
+        const size_t to =
+            line == end.Line ? std::min<size_t>(end.Byte, bytes.size()) : bytes.size();
         if (line > begin.Line) text += '\n';
         if (from < to) text.append(bytes.substr(from, to - from));
     }
@@ -177,9 +178,9 @@ TEditChange TEditBuffer::Apply(TBufferCoord start, TBufferCoord end, std::string
     change.Removed = TextBetween(change.Start, {end.Line, endByte});
     change.Inserted = padding + std::string(bytes);
 
-    std::vector<std::string> lines = SplitLines(std::string(firstLine.substr(0, startByte)) +
-                                                change.Inserted +
-                                                std::string(fLines.GetLine(end.Line).substr(endByte)));
+    std::vector<std::string> lines =
+        SplitLines(std::string(firstLine.substr(0, startByte)) + change.Inserted +
+                   std::string(fLines.GetLine(end.Line).substr(endByte)));
     bool trimmed = false;
     if (trim)
         for (size_t i = 0; i + 1 < lines.size(); ++i) trimmed = TrimRight(lines[i]) || trimmed;
@@ -198,8 +199,8 @@ void TEditBuffer::Edit(TBufferCoord start, TBufferCoord end, std::string_view by
                        TChangeKind kind) {
     const TBufferCoord caretBefore = Caret();
     const int startByte = std::min(start.Byte, LineSize(start.Line));
-    const TBufferCoord caretAfter =
-        CoordAfter({start.Line, startByte}, std::string(start.Byte - startByte, ' ') + std::string(bytes));
+    const TBufferCoord caretAfter = CoordAfter(
+        {start.Line, startByte}, std::string(start.Byte - startByte, ' ') + std::string(bytes));
     TEditChange change = Apply(start, end, bytes, Options.TrimTrailingSpaces);
     change.Kind = kind;
     change.CaretBefore = caretBefore;
@@ -234,8 +235,7 @@ void TEditBuffer::LineBreak() {
 }
 
 void TEditBuffer::DeleteSelection() {
-    if (!fSelection.IsEmpty())
-        Edit(fSelection.Begin(), fSelection.End(), "", TChangeKind::Other);
+    if (!fSelection.IsEmpty()) Edit(fSelection.Begin(), fSelection.End(), "", TChangeKind::Other);
 }
 
 void TEditBuffer::DeleteLastChar() {
@@ -245,8 +245,8 @@ void TEditBuffer::DeleteLastChar() {
     if (caret.Byte > size)
         MoveCaret({caret.Line, caret.Byte - 1}, false);
     else if (caret.Byte > 0)
-        Edit({caret.Line, TUtf8Line(fLines.GetLine(caret.Line), 1).PrevChar(caret.Byte)}, caret,
-             "", TChangeKind::DeleteBack);
+        Edit({caret.Line, TUtf8Line(fLines.GetLine(caret.Line), 1).PrevChar(caret.Byte)}, caret, "",
+             TChangeKind::DeleteBack);
     else if (caret.Line > 0)
         Edit({caret.Line - 1, LineSize(caret.Line - 1)}, caret, "", TChangeKind::DeleteBack);
 }
@@ -255,8 +255,8 @@ void TEditBuffer::DeleteChar() {
     if (!fSelection.IsEmpty()) return DeleteSelection();
     const TBufferCoord caret = Caret();
     if (caret.Byte < LineSize(caret.Line))
-        Edit(caret, {caret.Line, TUtf8Line(fLines.GetLine(caret.Line), 1).NextChar(caret.Byte)},
-             "", TChangeKind::DeleteForward);
+        Edit(caret, {caret.Line, TUtf8Line(fLines.GetLine(caret.Line), 1).NextChar(caret.Byte)}, "",
+             TChangeKind::DeleteForward);
     else if (caret.Line + 1 < fLines.Count())
         Edit(caret, {caret.Line + 1, 0}, "", TChangeKind::DeleteForward);
 }

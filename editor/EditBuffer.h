@@ -34,7 +34,7 @@ struct TEditOptions {
 // blanks, except the one where the change ends: the caret is there and the
 // user may still be typing.
 class TEditBuffer {
-public:
+  public:
     explicit TEditBuffer(TLineStore& lines) : fLines(lines) {}
 
     TEditOptions Options;
@@ -81,7 +81,7 @@ public:
     // The place at a column of a line, snapped to a character start.
     TBufferCoord PlaceAt(int line, int column) const;
 
-private:
+  private:
     void Edit(TBufferCoord start, TBufferCoord end, std::string_view bytes, TChangeKind kind);
     // Writes the change to the store and returns it, told exactly.
     TEditChange Apply(TBufferCoord start, TBufferCoord end, std::string_view bytes, bool trim);

@@ -7,11 +7,16 @@ namespace {
 
 QPalette::ColorRole RoleOf(TGraphicsColor color) {
     switch (color) {
-        case clWindow: return QPalette::Base;
-        case clHighlight: return QPalette::Highlight;
-        case clHighlightText: return QPalette::HighlightedText;
-        case clBtnFace: return QPalette::Button;
-        default: return QPalette::Text;
+        case clWindow:
+            return QPalette::Base;
+        case clHighlight:
+            return QPalette::Highlight;
+        case clHighlightText:
+            return QPalette::HighlightedText;
+        case clBtnFace:
+            return QPalette::Button;
+        default:
+            return QPalette::Text;
     }
 }
 
@@ -51,8 +56,8 @@ void TEditPainter::DrawSubstitute(int y, int column) {
     fPainter.drawRect(cell.adjusted(1, 2, -2, -3));
 }
 
-int TEditPainter::PaintPiece(int line, int y, const TUtf8Line& text, TTextRun piece,
-                             bool selected, int column) {
+int TEditPainter::PaintPiece(int line, int y, const TUtf8Line& text, TTextRun piece, bool selected,
+                             int column) {
     if (selected) {
         piece.Foreground = clHighlightText;
         piece.Background = clHighlight;
@@ -85,13 +90,14 @@ int TEditPainter::PaintPiece(int line, int y, const TUtf8Line& text, TTextRun pi
     fPainter.setFont(FontFor(piece.Style));
     for (const auto& [at, run] : texts) fPainter.drawText(XOf(at), baseline, run);
     for (int at : substitutes) DrawSubstitute(y, at);
-    if (Observer) Observer({line, text.Bytes().substr(piece.Begin, piece.End - piece.Begin), piece, selected});
+    if (Observer)
+        Observer(
+            {line, text.Bytes().substr(piece.Begin, piece.End - piece.Begin), piece, selected});
     return column;
 }
 
 void TEditPainter::PaintLine(int line, int y, std::string_view bytes,
-                             const std::vector<TTextRun>& runs, int selBegin,
-                             int selEnd) noexcept {
+                             const std::vector<TTextRun>& runs, int selBegin, int selEnd) noexcept {
     try {
         const TUtf8Line text(bytes, fGeometry.TabWidth);
         int column = runs.empty() ? 0 : text.ColumnOf(runs.front().Begin);
@@ -103,8 +109,8 @@ void TEditPainter::PaintLine(int line, int y, std::string_view bytes,
                 TTextRun piece = run;
                 piece.Begin = cuts[i];
                 piece.End = cuts[i + 1];
-                column = PaintPiece(line, y, text, piece, cuts[i] >= selBegin && cuts[i + 1] <= selEnd,
-                                    column);
+                column = PaintPiece(line, y, text, piece,
+                                    cuts[i] >= selBegin && cuts[i + 1] <= selEnd, column);
             }
         }
         if (selEnd > text.Size())

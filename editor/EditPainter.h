@@ -29,7 +29,7 @@ using TPaintObserver = std::function<void(const TPaintedRun&)>;
 
 // Where and how the lines of an editing area are drawn.
 struct TLineGeometry {
-    int TextLeft;  // x of the first visible column
+    int TextLeft;    // x of the first visible column
     int LeftColumn;  // the first visible column
     int CharWidth;
     int LineHeight;
@@ -41,7 +41,7 @@ struct TLineGeometry {
 // selection colours. Stray bytes show as a box of one cell, tabs as blank
 // cells. Never throws: it draws what it can.
 class TEditPainter {
-public:
+  public:
     TEditPainter(QPainter& painter, const TLineGeometry& geometry, const QPalette& palette,
                  const QFont& font);
 
@@ -52,13 +52,15 @@ public:
     void PaintLine(int line, int y, std::string_view text, const std::vector<TTextRun>& runs,
                    int selBegin, int selEnd) noexcept;
 
-private:
+  private:
     // Paints bytes begin to end, which start in column; returns the column
     // after them.
     int PaintPiece(int line, int y, const TUtf8Line& text, TTextRun piece, bool selected,
                    int column);
     void DrawSubstitute(int y, int column);
-    int XOf(int column) const { return fGeometry.TextLeft + (column - fGeometry.LeftColumn) * fGeometry.CharWidth; }
+    int XOf(int column) const {
+        return fGeometry.TextLeft + (column - fGeometry.LeftColumn) * fGeometry.CharWidth;
+    }
     const QFont& FontFor(TFontStyles style);
 
     QPainter& fPainter;

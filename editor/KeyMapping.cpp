@@ -84,7 +84,7 @@ TShortCut ShortCutOf(const TKeyPress& press, TNativeKeys nativeKeys) {
 }
 
 TShortCut ShortCutOf(const QKeyEvent& event) {
-    return ShortCutOf({event.key(), event.modifiers(), event.nativeScanCode(),
-                       event.nativeVirtualKey()},
-                      NativeKeysOfPlatform());
+    return ShortCutOf(
+        {event.key(), event.modifiers(), event.nativeScanCode(), event.nativeVirtualKey()},
+        NativeKeysOfPlatform());
 }

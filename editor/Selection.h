@@ -7,7 +7,7 @@
 // The caret and the anchor of the normal selection: the selected text runs
 // between them, whichever comes first, and is empty when they coincide.
 class TSelection {
-public:
+  public:
     TBufferCoord Caret() const { return fCaret; }
     TBufferCoord Anchor() const { return fAnchor; }
     TBufferCoord Begin() const { return std::min(fCaret, fAnchor); }
@@ -23,7 +23,7 @@ public:
         fCaret = caret;
     }
 
-private:
+  private:
     TBufferCoord fCaret;
     TBufferCoord fAnchor;
 };

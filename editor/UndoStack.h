@@ -27,7 +27,7 @@ using TUndoStep = std::vector<TEditChange>;
 // The undo and redo histories of an editing area. The undo history keeps at
 // most its limit of steps and forgets the oldest beyond it.
 class TUndoStack {
-public:
+  public:
     static constexpr int MaxUndo = 1024;
 
     explicit TUndoStack(int maxUndo = MaxUndo) : fMaxUndo(maxUndo) {}
@@ -52,7 +52,7 @@ public:
 
     void Clear();
 
-private:
+  private:
     bool Joins(const TEditChange& change) const;
 
     std::deque<TUndoStep> fUndo;

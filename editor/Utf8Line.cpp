@@ -17,11 +17,16 @@ int AnnouncedLength(unsigned char lead) {
 // code points above U+10FFFF.
 bool SecondByteAllowed(unsigned char lead, unsigned char second) {
     switch (lead) {
-        case 0xE0: return second >= 0xA0 && second <= 0xBF;
-        case 0xED: return second >= 0x80 && second <= 0x9F;
-        case 0xF0: return second >= 0x90 && second <= 0xBF;
-        case 0xF4: return second >= 0x80 && second <= 0x8F;
-        default: return IsContinuation(second);
+        case 0xE0:
+            return second >= 0xA0 && second <= 0xBF;
+        case 0xED:
+            return second >= 0x80 && second <= 0x9F;
+        case 0xF0:
+            return second >= 0x90 && second <= 0xBF;
+        case 0xF4:
+            return second >= 0x80 && second <= 0x8F;
+        default:
+            return IsContinuation(second);
     }
 }
 
@@ -77,7 +82,8 @@ int TUtf8Line::CharStart(int byte) const {
 }
 
 int TUtf8Line::ColumnAfter(int byte, int column) const {
-    if (byte < Size() && fBytes[byte] == '\t' && fTabWidth >= 2) return (column / fTabWidth + 1) * fTabWidth;
+    if (byte < Size() && fBytes[byte] == '\t' && fTabWidth >= 2)
+        return (column / fTabWidth + 1) * fTabWidth;
     return column + 1;
 }
 

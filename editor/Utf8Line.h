@@ -10,7 +10,7 @@
 // multiple of the tab width; every other character takes one cell. Offsets and
 // columns past the end continue one to one into the virtual space.
 class TUtf8Line {
-public:
+  public:
     TUtf8Line(std::string_view bytes, int tabWidth) : fBytes(bytes), fTabWidth(tabWidth) {}
 
     int Size() const { return static_cast<int>(fBytes.size()); }
@@ -40,7 +40,7 @@ public:
     // The column after the character at byte, which begins in column.
     int ColumnAfter(int byte, int column) const;
 
-private:
+  private:
     std::string_view fBytes;
     int fTabWidth;
 };

@@ -1,5 +1,3 @@
-#include "EditArea.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "EditArea.h"
 #include "EditFont.h"
 #include "HTMLHighlighter.h"
 
@@ -24,13 +23,15 @@ std::vector<std::string> LinesOf(const TLineStore& store) {
 // The HTML highlighter with a log of the lines it is asked to start, which,
 // while nothing paints, are the lines scanned.
 class TRecordingHighlighter final : public TCustomHighlighter {
-public:
+  public:
     TRecordingHighlighter() : TCustomHighlighter(nullptr), fHtml(nullptr) {}
 
     std::set<int> TakeStarted() { return std::exchange(fStarted, {}); }
 
     int AttributeCount() const override { return fHtml.AttributeCount(); }
-    THighlighterAttributes* AttributeAt(int index) const override { return fHtml.AttributeAt(index); }
+    THighlighterAttributes* AttributeAt(int index) const override {
+        return fHtml.AttributeAt(index);
+    }
     THighlighterAttributes* DefaultAttribute(int category) const override {
         return fHtml.DefaultAttribute(category);
     }
@@ -50,7 +51,7 @@ public:
     void ApplyRange(TRange range) override { fHtml.ApplyRange(range); }
     void ClearRange() override { fHtml.ClearRange(); }
 
-private:
+  private:
     THTMLHighlighter fHtml;
     std::set<int> fStarted;
 };
@@ -138,7 +139,9 @@ TEST(EditAreaKeys, CyrillicTypingIsStoredAsUtf8) {
 }
 
 TEST(EditAreaKeys, StrayByteIsKeptWhileItsLineIsEdited) {
-    Area a({"a\xFF" "b\xC3"});
+    Area a(
+        {"a\xFF"
+         "b\xC3"});
     a.Key(Qt::Key_End);
     a.Type("z");
     a.Key(Qt::Key_Home);

@@ -1,9 +1,9 @@
-#include "EditBuffer.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "EditBuffer.h"
 
 namespace {
 
@@ -86,19 +86,61 @@ struct DeleteCase {
 // On the lines "a\xD0\xBFb" (a, a Cyrillic letter, b) and "c\xFF".
 const DeleteCase DeleteCases[] = {
     {"backspace takes a whole Cyrillic letter", true, {0, 3}, {"ab", "c\xFF"}, {0, 1}},
-    {"backspace at a line start joins", true, {1, 0}, {"a\xD0\xBF" "bc\xFF"}, {0, 4}},
-    {"backspace at the top does nothing", true, {0, 0}, {"a\xD0\xBF" "b", "c\xFF"}, {0, 0}},
-    {"backspace in virtual space only moves", true, {0, 7}, {"a\xD0\xBF" "b", "c\xFF"}, {0, 6}},
-    {"delete takes a stray byte alone", false, {1, 1}, {"a\xD0\xBF" "b", "c"}, {1, 1}},
-    {"delete at a line end joins", false, {0, 4}, {"a\xD0\xBF" "bc\xFF"}, {0, 4}},
-    {"delete past the end pads then joins", false, {0, 6}, {"a\xD0\xBF" "b  c\xFF"}, {0, 6}},
-    {"delete at the document end does nothing", false, {1, 2}, {"a\xD0\xBF" "b", "c\xFF"}, {1, 2}},
+    {"backspace at a line start joins",
+     true,
+     {1, 0},
+     {"a\xD0\xBF"
+      "bc\xFF"},
+     {0, 4}},
+    {"backspace at the top does nothing",
+     true,
+     {0, 0},
+     {"a\xD0\xBF"
+      "b",
+      "c\xFF"},
+     {0, 0}},
+    {"backspace in virtual space only moves",
+     true,
+     {0, 7},
+     {"a\xD0\xBF"
+      "b",
+      "c\xFF"},
+     {0, 6}},
+    {"delete takes a stray byte alone",
+     false,
+     {1, 1},
+     {"a\xD0\xBF"
+      "b",
+      "c"},
+     {1, 1}},
+    {"delete at a line end joins",
+     false,
+     {0, 4},
+     {"a\xD0\xBF"
+      "bc\xFF"},
+     {0, 4}},
+    {"delete past the end pads then joins",
+     false,
+     {0, 6},
+     {"a\xD0\xBF"
+      "b  c\xFF"},
+     {0, 6}},
+    {"delete at the document end does nothing",
+     false,
+     {1, 2},
+     {"a\xD0\xBF"
+      "b",
+      "c\xFF"},
+     {1, 2}},
 };
 
 TEST(EditBuffer, DeletesWholeCharactersAndJoinsLines) {
     for (const DeleteCase& c : DeleteCases) {
         SCOPED_TRACE(c.name);
-        Document doc({"a\xD0\xBF" "b", "c\xFF"});
+        Document doc(
+            {"a\xD0\xBF"
+             "b",
+             "c\xFF"});
         doc.buffer.MoveCaret(c.caret, false);
         if (c.backwards)
             doc.buffer.DeleteLastChar();

@@ -1,56 +1,56 @@
-#include "KeyBindings.h"
-
 #include <gtest/gtest.h>
 
 #include <utility>
 #include <vector>
+
+#include "KeyBindings.h"
 
 namespace {
 
 // The bindings as stored shortcut code and command number, written out as
 // plain numbers so that a wrong constant cannot hide behind its name.
 const std::vector<std::pair<int, int>> ExpectedBindings = {
-    {38, 3},  // Up, ecUp
-    {8230, 103},  // Shift+Up, ecSelUp
+    {38, 3},       // Up, ecUp
+    {8230, 103},   // Shift+Up, ecSelUp
     {16422, 211},  // Ctrl+Up, ecScrollUp
-    {40, 4},  // Down, ecDown
-    {8232, 104},  // Shift+Down, ecSelDown
+    {40, 4},       // Down, ecDown
+    {8232, 104},   // Shift+Down, ecSelDown
     {16424, 212},  // Ctrl+Down, ecScrollDown
-    {37, 1},  // Left, ecLeft
-    {8229, 101},  // Shift+Left, ecSelLeft
-    {16421, 5},  // Ctrl+Left, ecWordLeft
+    {37, 1},       // Left, ecLeft
+    {8229, 101},   // Shift+Left, ecSelLeft
+    {16421, 5},    // Ctrl+Left, ecWordLeft
     {24613, 105},  // Ctrl+Shift+Left, ecSelWordLeft
-    {39, 2},  // Right, ecRight
-    {8231, 102},  // Shift+Right, ecSelRight
-    {16423, 6},  // Ctrl+Right, ecWordRight
+    {39, 2},       // Right, ecRight
+    {8231, 102},   // Shift+Right, ecSelRight
+    {16423, 6},    // Ctrl+Right, ecWordRight
     {24615, 106},  // Ctrl+Shift+Right, ecSelWordRight
-    {34, 10},  // PageDown, ecPageDown
-    {8226, 110},  // Shift+PageDown, ecSelPageDown
-    {16418, 14},  // Ctrl+PageDown, ecPageBottom
+    {34, 10},      // PageDown, ecPageDown
+    {8226, 110},   // Shift+PageDown, ecSelPageDown
+    {16418, 14},   // Ctrl+PageDown, ecPageBottom
     {24610, 114},  // Ctrl+Shift+PageDown, ecSelPageBottom
-    {33, 9},  // PageUp, ecPageUp
-    {8225, 109},  // Shift+PageUp, ecSelPageUp
-    {16417, 13},  // Ctrl+PageUp, ecPageTop
+    {33, 9},       // PageUp, ecPageUp
+    {8225, 109},   // Shift+PageUp, ecSelPageUp
+    {16417, 13},   // Ctrl+PageUp, ecPageTop
     {24609, 113},  // Ctrl+Shift+PageUp, ecSelPageTop
-    {36, 7},  // Home, ecLineStart
-    {8228, 107},  // Shift+Home, ecSelLineStart
-    {16420, 15},  // Ctrl+Home, ecEditorTop
+    {36, 7},       // Home, ecLineStart
+    {8228, 107},   // Shift+Home, ecSelLineStart
+    {16420, 15},   // Ctrl+Home, ecEditorTop
     {24612, 115},  // Ctrl+Shift+Home, ecSelEditorTop
-    {35, 8},  // End, ecLineEnd
-    {8227, 108},  // Shift+End, ecSelLineEnd
-    {16419, 16},  // Ctrl+End, ecEditorBottom
+    {35, 8},       // End, ecLineEnd
+    {8227, 108},   // Shift+End, ecSelLineEnd
+    {16419, 16},   // Ctrl+End, ecEditorBottom
     {24611, 116},  // Ctrl+Shift+End, ecSelEditorBottom
-    {45, 223},  // Insert, ecToggleMode
+    {45, 223},     // Insert, ecToggleMode
     {16429, 201},  // Ctrl+Insert, ecCopy
-    {8237, 604},  // Shift+Insert, ecPaste
-    {46, 502},  // Delete, ecDeleteChar
-    {8238, 603},  // Shift+Delete, ecCut
-    {8, 501},  // Backspace, ecDeleteLastChar
-    {8200, 501},  // Shift+Backspace, ecDeleteLastChar
+    {8237, 604},   // Shift+Insert, ecPaste
+    {46, 502},     // Delete, ecDeleteChar
+    {8238, 603},   // Shift+Delete, ecCut
+    {8, 501},      // Backspace, ecDeleteLastChar
+    {8200, 501},   // Shift+Backspace, ecDeleteLastChar
     {16392, 504},  // Ctrl+Backspace, ecDeleteLastWord
     {32776, 601},  // Alt+Backspace, ecUndo
     {40968, 602},  // Alt+Shift+Backspace, ecRedo
-    {13, 509},  // Enter, ecLineBreak
+    {13, 509},     // Enter, ecLineBreak
     {16449, 199},  // Ctrl+A, ecSelectAll
     {16451, 201},  // Ctrl+C, ecCopy
     {24649, 610},  // Ctrl+Shift+I, ecBlockIndent
@@ -87,8 +87,8 @@ const std::vector<std::pair<int, int>> ExpectedBindings = {
     {24654, 231},  // Ctrl+Shift+N, ecNormalSelect
     {24643, 232},  // Ctrl+Shift+C, ecColumnSelect
     {24652, 233},  // Ctrl+Shift+L, ecLineSelect
-    {9, 612},  // Tab, ecTab
-    {8201, 613},  // Shift+Tab, ecShiftTab
+    {9, 612},      // Tab, ecTab
+    {8201, 613},   // Shift+Tab, ecShiftTab
     {24642, 250},  // Ctrl+Shift+B, ecMatchBracket
 };
 

@@ -1,8 +1,8 @@
-#include "KeyMapping.h"
-
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
+
+#include "KeyMapping.h"
 
 namespace {
 
@@ -28,13 +28,21 @@ const MappingCase MappingCases[] = {
     {"Delete", {Qt::Key_Delete, {}}, TNativeKeys::None, 46},
     {"Ctrl+C on a Latin layout", {Qt::Key_C, Ctrl}, TNativeKeys::None, 16451},
     {"Ctrl+C on a Russian layout under X11",
-     {0x0421, Ctrl, XkbKeyC, 0x6F3}, TNativeKeys::XkbKeycodes, 16451},
+     {0x0421, Ctrl, XkbKeyC, 0x6F3},
+     TNativeKeys::XkbKeycodes,
+     16451},
     {"Ctrl+C on a Russian layout under Windows",
-     {0x0421, Ctrl, 46, 'C'}, TNativeKeys::WindowsVirtualKeys, 16451},
+     {0x0421, Ctrl, 46, 'C'},
+     TNativeKeys::WindowsVirtualKeys,
+     16451},
     {"Ctrl+Shift+3 gives # under X11",
-     {Qt::Key_NumberSign, Ctrl | Shift, XkbKey3, '#'}, TNativeKeys::XkbKeycodes, 24627},
+     {Qt::Key_NumberSign, Ctrl | Shift, XkbKey3, '#'},
+     TNativeKeys::XkbKeycodes,
+     24627},
     {"Ctrl+Shift+3 gives # with no native keys",
-     {Qt::Key_NumberSign, Ctrl | Shift}, TNativeKeys::None, 24627},
+     {Qt::Key_NumberSign, Ctrl | Shift},
+     TNativeKeys::None,
+     24627},
     {"Ctrl+Shift+0 gives )", {Qt::Key_ParenRight, Ctrl | Shift}, TNativeKeys::None, 24624},
     {"a key no binding names", {Qt::Key_F5, {}}, TNativeKeys::None, 0},
 };

@@ -1,6 +1,6 @@
-#include "UndoStack.h"
-
 #include <gtest/gtest.h>
+
+#include "UndoStack.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "Utf8Line.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "Utf8Line.h"
 
 namespace {
 
@@ -24,9 +24,15 @@ const CharCase CharCases[] = {
     {"ASCII", "ab", {0, 1}},
     {"Cyrillic is two bytes each", "\xD0\xBF\xD1\x80", {0, 2}},
     {"three and four byte forms", "\xE2\x82\xAC\xF0\x9F\x98\x80x", {0, 3, 7}},
-    {"stray continuation byte stands alone", "a\x80" "b", {0, 1, 2}},
+    {"stray continuation byte stands alone",
+     "a\x80"
+     "b",
+     {0, 1, 2}},
     {"truncated sequence at the end", "a\xD0", {0, 1}},
-    {"lead without its continuation", "\xD0" "a", {0, 1}},
+    {"lead without its continuation",
+     "\xD0"
+     "a",
+     {0, 1}},
     {"overlong form is not a character", "\xC0\xAF", {0, 1}},
     {"encoded surrogate is not a character", "\xED\xA0\x80", {0, 1, 2}},
     {"above U+10FFFF is not a character", "\xF4\x90\x80\x80", {0, 1, 2, 3}},
@@ -39,7 +45,8 @@ TEST(Utf8Line, WalksWholeCharactersAndStrayBytesAlone) {
         const TUtf8Line line(c.bytes, 8);
         EXPECT_EQ(CharStarts(line), c.starts);
         std::vector<int> backwards;
-        for (int at = line.Size(); at > 0;) backwards.insert(backwards.begin(), at = line.PrevChar(at));
+        for (int at = line.Size(); at > 0;)
+            backwards.insert(backwards.begin(), at = line.PrevChar(at));
         EXPECT_EQ(backwards, c.starts);
     }
 }
@@ -65,7 +72,10 @@ const ColumnCase ColumnCases[] = {
     {"tab reaches the next multiple of 8", "\tx", 1, 8},
     {"tab after text", "abc\tx", 4, 8},
     {"Cyrillic takes one cell per letter", "\xD0\xBF\xD1\x80x", 4, 2},
-    {"stray byte takes one cell", "\xFF" "x", 1, 1},
+    {"stray byte takes one cell",
+     "\xFF"
+     "x",
+     1, 1},
     {"virtual space continues one to one", "ab", 5, 5},
 };
 
