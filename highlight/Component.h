@@ -19,7 +19,6 @@ class TComponent : public TPersistent {
 
     TComponent* Owner() const { return fOwner; }
     int ComponentCount() const { return static_cast<int>(fComponents.size()); }
-    TComponent* Component(int index) const { return fComponents[index]; }
 
     const std::string& Name() const { return fName; }
     void SetName(std::string name) { fName = std::move(name); }

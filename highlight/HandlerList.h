@@ -29,8 +29,6 @@ class THandlerList {
         for (const TEntry& entry : entries) entry.Handler(args...);
     }
 
-    int Count() const { return static_cast<int>(fEntries.size()); }
-
   private:
     struct TEntry {
         THandlerKey Key;

@@ -38,6 +38,7 @@ TEST(Component, AComponentFreedFirstLeavesItsOwner) {
     std::vector<std::string> log;
     LoggingComponent form(nullptr, "Form1", log);
     auto* child = new LoggingComponent(&form, "Label1", log);
+    EXPECT_EQ(child->Owner(), &form);
     delete child;
     EXPECT_EQ(form.ComponentCount(), 0);
     EXPECT_EQ(log, std::vector<std::string>{"Label1"});
