@@ -7,10 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,23 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "BenchCorpus.h"
 #include "LineStore.h"
 #include "TextFileWriter.h"
 
 namespace {
 
-constexpr int Runs = 7;
-
-using Clock = std::chrono::steady_clock;
-
-double SecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using namespace BenchCorpus;
 
 long ResidentBytes() {
     long pages = 0, resident = 0;
@@ -117,13 +104,7 @@ void BenchSave(const std::string& path, double fileBytes, const std::string& out
 }  // namespace
 
 int main(int argc, char** argv) {
-    const char* env = std::getenv("VELMORA_CORPUS_DIR");
-    const std::filesystem::path folder = argc > 1 ? argv[1] : env ? env : "/tmp/velmora-corpus";
-    if (!std::filesystem::exists(folder / "corpus-lf.html")) {
-        std::fprintf(stderr, "No corpus in %s: build it with ../shared/bench/make-corpus.sh\n",
-                     folder.c_str());
-        return 1;
-    }
+    const std::filesystem::path folder = Folder(argc, argv);
     for (const char* name : {"corpus-lf.html", "corpus-crlf.html", "oneline-16m.html"}) {
         const std::string path = (folder / name).string();
         const double fileBytes = static_cast<double>(std::filesystem::file_size(path));

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+// What every timing program shares: where the corpus lives, and medians.
+namespace BenchCorpus {
+
+constexpr int Runs = 7;
+
+using Clock = std::chrono::steady_clock;
+
+inline double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+inline double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The median of Runs timings of body.
+template <class Body>
+double MedianSeconds(Body&& body) {
+    std::vector<double> seconds;
+    for (int run = 0; run < Runs; ++run) {
+        const auto start = Clock::now();
+        body();
+        seconds.push_back(SecondsSince(start));
+    }
+    return Median(seconds);
+}
+
+// The corpus folder from the command line, $VELMORA_CORPUS_DIR or the
+// default; exits with a hint when the corpus has not been built.
+inline std::filesystem::path Folder(int argc, char** argv) {
+    const char* env = std::getenv("VELMORA_CORPUS_DIR");
+    const std::filesystem::path folder = argc > 1 ? argv[1] : env ? env : "/tmp/velmora-corpus";
+    if (!std::filesystem::exists(folder / "corpus-lf.html")) {
+        std::fprintf(stderr, "No corpus in %s: build it with ../shared/bench/make-corpus.sh\n",
+                     folder.c_str());
+        std::exit(1);
+    }
+    return folder;
+}
+
+}  // namespace BenchCorpus
