@@ -1,6 +1,8 @@
 #include "Entities.h"
 
-const std::array<std::string_view, EntityCount> EntityTable = {
+#include <cstdint>
+
+constexpr std::array<std::string_view, EntityCount> EntityTable = {
     // 0 to 7, common entities
     "&amp;",
     "&lt;",
@@ -161,11 +163,11 @@ const std::array<std::string_view, EntityCount> EntityTable = {
 
 namespace {
 
-bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+constexpr bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // Entries are ASCII, so flipping the case bit of a letter entry is the one fold
 // needed; bytes from 128 up only ever match themselves.
-bool SameEntityChar(char entryChar, char lineChar) {
+constexpr bool SameEntityChar(char entryChar, char lineChar) {
     return entryChar == lineChar || (IsAsciiLetter(entryChar) && (lineChar ^ 0x20) == entryChar);
 }
 
@@ -177,10 +179,38 @@ bool StartsWithEntity(const char* position, std::string_view entry) {
     return true;
 }
 
+// For each byte that can follow the "&", the entries whose second character
+// matches it, in table order: searching only these finds the same first match
+// as a pass over the whole table, without 151 comparisons at every "&".
+struct TEntityBuckets {
+    std::array<std::uint16_t, 257> Starts{};
+    std::array<std::uint8_t, 2 * EntityCount> Entries{};
+};
+
+constexpr TEntityBuckets BuildEntityBuckets(
+    const std::array<std::string_view, EntityCount>& table) {
+    TEntityBuckets buckets;
+    std::uint16_t filled = 0;
+    for (int byte = 0; byte < 256; ++byte) {
+        buckets.Starts[byte] = filled;
+        for (int index = 0; index < EntityCount; ++index)
+            if (SameEntityChar(table[index][1], static_cast<char>(byte)))
+                buckets.Entries[filled++] = static_cast<std::uint8_t>(index);
+    }
+    buckets.Starts[256] = filled;
+    return buckets;
+}
+
 }  // namespace
 
 int FindEntity(const char* position) {
-    for (int index = 0; index < EntityCount; ++index)
+    // Checking the "&" first also makes position[1] safe to read.
+    if (*position != '&') return NoEntity;
+    static constexpr TEntityBuckets Buckets = BuildEntityBuckets(EntityTable);
+    const auto second = static_cast<unsigned char>(position[1]);
+    for (int k = Buckets.Starts[second]; k < Buckets.Starts[second + 1]; ++k) {
+        const int index = Buckets.Entries[k];
         if (StartsWithEntity(position, EntityTable[index])) return index;
+    }
     return NoEntity;
 }

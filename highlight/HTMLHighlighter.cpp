@@ -51,6 +51,7 @@ THTMLHighlighter::THTMLHighlighter(TComponent* owner) : TCustomHighlighter(owner
     fUndefKeyAttri = AddAttribute("Unknown word", {fsBold}, clRed, clNone);
     fValueAttri = AddAttribute("Value", {}, 0xFF8000, clNone);
     fAndAttri = AddAttribute("Escape ampersand", {fsBold}, clLime, clNone);
+    BuildKindAttributes();
     ConnectAttributes([this](THighlighterAttributes& changed) { NotifyAttributeChange(changed); });
     BuildCharHandlers();
     SetDefaultFilter("HTML Document (*.htm,*.html)|*.htm;*.html");
@@ -64,6 +65,21 @@ THighlighterAttributes* THTMLHighlighter::AddAttribute(std::string displayName, 
     attribute->SetForeground(foreground);
     attribute->SetBackground(background);
     return RegisterAttribute(std::move(attribute));
+}
+
+void THTMLHighlighter::BuildKindAttributes() {
+    fKindAttributes[EntityToken] = fAndAttri;
+    fKindAttributes[ASPToken] = fASPAttri;
+    fKindAttributes[CommentToken] = fCommentAttri;
+    fKindAttributes[IdentifierToken] = fIdentifierAttri;
+    fKindAttributes[KeyToken] = fKeyAttri;
+    fKindAttributes[EndOfLineToken] = nullptr;
+    fKindAttributes[SpaceToken] = fSpaceAttri;
+    fKindAttributes[QuotedToken] = fValueAttri;
+    fKindAttributes[SymbolToken] = fSymbolAttri;
+    fKindAttributes[TextToken] = fTextAttri;
+    fKindAttributes[UndefKeyToken] = fUndefKeyAttri;
+    fKindAttributes[ValueToken] = fValueAttri;
 }
 
 void THTMLHighlighter::BuildCharHandlers() {
@@ -112,34 +128,6 @@ TCharSet THTMLHighlighter::IdentifierChars() const {
     for (int code = 'A'; code <= 'Z'; ++code) chars.set(code);
     for (int code = 'a'; code <= 'z'; ++code) chars.set(code);
     return chars;
-}
-
-THighlighterAttributes* THTMLHighlighter::TokenAttribute() const {
-    switch (fTokenKind) {
-        case EntityToken:
-            return fAndAttri;
-        case ASPToken:
-            return fASPAttri;
-        case CommentToken:
-            return fCommentAttri;
-        case IdentifierToken:
-            return fIdentifierAttri;
-        case KeyToken:
-            return fKeyAttri;
-        case SpaceToken:
-            return fSpaceAttri;
-        case QuotedToken:
-        case ValueToken:
-            return fValueAttri;
-        case SymbolToken:
-            return fSymbolAttri;
-        case TextToken:
-            return fTextAttri;
-        case UndefKeyToken:
-            return fUndefKeyAttri;
-        default:
-            return nullptr;
-    }
 }
 
 void THTMLHighlighter::StartLine(const char* lineText, int lineIndex) {

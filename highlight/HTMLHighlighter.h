@@ -49,7 +49,11 @@ class THTMLHighlighter final : public TCustomHighlighter {
     std::string_view TokenSpan() const override {
         return {fLineText + fTokenStart, static_cast<std::size_t>(fPos - fTokenStart)};
     }
-    THighlighterAttributes* TokenAttribute() const override;
+    THighlighterAttributes* TokenAttribute() const override {
+        return static_cast<unsigned>(fTokenKind) < fKindAttributes.size()
+                   ? fKindAttributes[fTokenKind]
+                   : nullptr;
+    }
     int TokenKind() const override { return fTokenKind; }
     int TokenStart() const override { return fTokenStart; }
     void NextToken() override;
@@ -76,6 +80,7 @@ class THTMLHighlighter final : public TCustomHighlighter {
 
     THighlighterAttributes* AddAttribute(std::string displayName, TFontStyles style,
                                          TGraphicsColor foreground, TGraphicsColor background);
+    void BuildKindAttributes();
     void BuildCharHandlers();
 
     unsigned char CharAt(int position) const {
@@ -121,4 +126,6 @@ class THTMLHighlighter final : public TCustomHighlighter {
     THighlighterAttributes* fUndefKeyAttri;
     THighlighterAttributes* fValueAttri;
     int fLineIndex = 0;
+    // The attribute of each kind, indexed by kind: painting asks per token.
+    std::array<THighlighterAttributes*, ValueToken + 1> fKindAttributes{};
 };
