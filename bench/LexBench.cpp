@@ -12,29 +12,13 @@
 #include <string>
 
 #include "BenchCorpus.h"
+#include "BenchWalk.h"
 #include "HTMLHighlighter.h"
 #include "LineStore.h"
 
 namespace {
 
 using namespace BenchCorpus;
-
-// Keeps the optimiser from dropping work whose result nobody reads.
-volatile std::uintptr_t Sink;
-
-void WalkTokens(THTMLHighlighter& highlighter, const TLineStore& lines) {
-    std::uintptr_t seen = 0;
-    highlighter.ClearRange();
-    for (int i = 0; i < lines.Count(); ++i) {
-        highlighter.StartLine(lines.GetLine(i).data(), i);
-        while (!highlighter.AtLineEnd()) {
-            seen += highlighter.TokenSpan().size();
-            seen += reinterpret_cast<std::uintptr_t>(highlighter.TokenAttribute());
-            highlighter.NextToken();
-        }
-    }
-    Sink = seen;
-}
 
 void ReadThroughTable(const TLineStore& lines) {
     static const std::array<std::uint8_t, 256> table = [] {
@@ -45,7 +29,7 @@ void ReadThroughTable(const TLineStore& lines) {
     std::uintptr_t sum = 0;
     for (int i = 0; i < lines.Count(); ++i)
         for (unsigned char c : lines.GetLine(i)) sum += table[c];
-    Sink = sum;
+    BenchSink = sum;
 }
 
 double TotalBytes(const TLineStore& lines) {
@@ -58,7 +42,7 @@ void BenchCorpusFile(THTMLHighlighter& highlighter, const std::string& path) {
     TLineStore lines;
     lines.LoadFile(path);
     const double mb = TotalBytes(lines) / 1e6;
-    const double walk = MedianSeconds([&] { WalkTokens(highlighter, lines); });
+    const double walk = MedianSeconds([&] { WalkAllTokens(highlighter, lines); });
     const double table = MedianSeconds([&] { ReadThroughTable(lines); });
     std::printf("token walk over %s: %.0f MB/s (target >= 400); table loop %.0f MB/s; ratio %.2f (target >= 0.25)\n",
                 path.c_str(), mb / walk, mb / table, table / walk);
@@ -70,7 +54,7 @@ double WalkRate(THTMLHighlighter& highlighter, const std::string& unit, std::siz
     while (text.size() < size) text += unit;
     TLineStore lines;
     lines.Add(text);
-    return static_cast<double>(text.size()) / 1e6 / MedianSeconds([&] { WalkTokens(highlighter, lines); });
+    return static_cast<double>(text.size()) / 1e6 / MedianSeconds([&] { WalkAllTokens(highlighter, lines); });
 }
 
 void BenchScaling(THTMLHighlighter& highlighter, const std::filesystem::path& folder) {
@@ -79,7 +63,7 @@ void BenchScaling(THTMLHighlighter& highlighter, const std::filesystem::path& fo
         TLineStore lines;
         lines.LoadFile((folder / name).string());
         const double mb = TotalBytes(lines) / 1e6;
-        std::printf(" %s %.0f", name, mb / MedianSeconds([&] { WalkTokens(highlighter, lines); }));
+        std::printf(" %s %.0f", name, mb / MedianSeconds([&] { WalkAllTokens(highlighter, lines); }));
     }
     std::printf("\n");
     for (const char* unit : {"a&b ", "&amp;", "x &nbsp;&lt;&unknown; "}) {
