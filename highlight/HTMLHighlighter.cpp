@@ -1,8 +1,13 @@
 #include "HTMLHighlighter.h"
 
+#include <cstring>
 #include <memory>
 
 #include "Entities.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -13,20 +18,64 @@ constexpr std::array<bool, 256> BytesWhere(Predicate predicate) {
     return set;
 }
 
+// The bytes that end a scan: every code up to AtMost, every code from AtLeast
+// up, and the bytes of Also. Described rather than listed, so that the byte
+// table and the 16-byte test are built from the same description.
+struct TStopBytes {
+    int AtMost;
+    int AtLeast;
+    std::string_view Also;
+
+    constexpr bool Holds(int code) const {
+        return code <= AtMost || code >= AtLeast ||
+               Also.find(static_cast<char>(code)) != std::string_view::npos;
+    }
+};
+
+constexpr int NoCode = 256;
+
+// Every set holds NUL, so no scan runs past the line.
+constexpr TStopBytes SpaceEnd{0, ' ' + 1, "\t\n\r"};
+constexpr TStopBytes QuoteEnd{0, NoCode, "\"\n\r"};
+constexpr TStopBytes ValueEnd{' ', NoCode, ">"};
+constexpr TStopBytes IdentifierEnd{' ', NoCode, "\"=>"};
+constexpr TStopBytes BlockEnd{0, NoCode, ">\n\r"};
+constexpr TStopBytes TextEnd{' ' - 1, NoCode, "&<"};
+
+static_assert(SpaceEnd.Holds(0) && QuoteEnd.Holds(0) && ValueEnd.Holds(0) &&
+              IdentifierEnd.Holds(0) && BlockEnd.Holds(0) && TextEnd.Holds(0));
+
 constexpr bool IsLineBreakOrEnd(int c) { return c == 0 || c == '\n' || c == '\r'; }
 
-// Where each scan stops. Every set holds NUL, so no scan runs past the line.
-constexpr auto SpaceEnd =
-    BytesWhere([](int c) { return c > ' ' || c == '\t' || IsLineBreakOrEnd(c); });
-constexpr auto QuoteEnd = BytesWhere([](int c) { return c == '"' || IsLineBreakOrEnd(c); });
-constexpr auto ValueEnd = BytesWhere([](int c) { return c <= ' ' || c == '>'; });
-constexpr auto IdentifierEnd =
-    BytesWhere([](int c) { return c <= ' ' || c == '"' || c == '=' || c == '>'; });
-constexpr auto BlockEnd = BytesWhere([](int c) { return c == '>' || IsLineBreakOrEnd(c); });
-constexpr auto TextEnd = BytesWhere([](int c) { return c < ' ' || c == '&' || c == '<'; });
+#if defined(__SSE2__)
+// One bit for each of the 16 bytes at block that is in Stops.
+template <const TStopBytes& Stops>
+unsigned StopMask(const char* block) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+    const __m128i atMost = _mm_set1_epi8(static_cast<char>(Stops.AtMost));
+    __m128i hits = _mm_cmpeq_epi8(_mm_max_epu8(bytes, atMost), atMost);
+    if constexpr (Stops.AtLeast < NoCode) {
+        const __m128i atLeast = _mm_set1_epi8(static_cast<char>(Stops.AtLeast));
+        hits = _mm_or_si128(hits, _mm_cmpeq_epi8(_mm_max_epu8(bytes, atLeast), bytes));
+    }
+    for (char c : Stops.Also) hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)));
+    return static_cast<unsigned>(_mm_movemask_epi8(hits));
+}
+#endif
 
-static_assert(SpaceEnd[0] && QuoteEnd[0] && ValueEnd[0] && IdentifierEnd[0] && BlockEnd[0] &&
-              TextEnd[0]);
+// The first byte of Stops at or after from; nul is the line's first NUL.
+// Whole blocks of 16 bytes are tested while the block ends at the NUL or
+// before it, so no load reaches past the line; the table does the rest.
+template <const TStopBytes& Stops>
+const char* FirstStop(const char* from, const char* nul) {
+#if defined(__SSE2__)
+    for (; nul - from >= 15; from += 16)
+        if (const unsigned mask = StopMask<Stops>(from)) return from + __builtin_ctz(mask);
+#endif
+    static constexpr auto Table = BytesWhere([](int code) { return Stops.Holds(code); });
+    while (!Table[static_cast<unsigned char>(*from)]) ++from;
+    return from;
+}
 
 }  // namespace
 
@@ -84,25 +133,25 @@ void THTMLHighlighter::BuildKindAttributes() {
 
 void THTMLHighlighter::BuildCharHandlers() {
     for (int code = 0; code < 256; ++code) {
-        TCharHandler handler = &THTMLHighlighter::HandleName;
+        TCharHandler handler = TCharHandler::Name;
         if (code == 0)
-            handler = &THTMLHighlighter::HandleNul;
+            handler = TCharHandler::Nul;
         else if (code == '\n')
-            handler = &THTMLHighlighter::HandleLineFeed;
+            handler = TCharHandler::LineFeed;
         else if (code == '\r')
-            handler = &THTMLHighlighter::HandleReturn;
+            handler = TCharHandler::Return;
         else if (code <= ' ')
-            handler = &THTMLHighlighter::HandleSpace;
+            handler = TCharHandler::Space;
         else if (code == '"')
-            handler = &THTMLHighlighter::HandleQuote;
+            handler = TCharHandler::Quote;
         else if (code == '&')
-            handler = &THTMLHighlighter::HandleAmpersand;
+            handler = TCharHandler::Ampersand;
         else if (code == '<')
-            handler = &THTMLHighlighter::HandleOpenAngle;
+            handler = TCharHandler::OpenAngle;
         else if (code == '=')
-            handler = &THTMLHighlighter::HandleEquals;
+            handler = TCharHandler::Equals;
         else if (code == '>')
-            handler = &THTMLHighlighter::HandleCloseAngle;
+            handler = TCharHandler::CloseAngle;
         fCharHandlers[code] = handler;
     }
 }
@@ -132,6 +181,7 @@ TCharSet THTMLHighlighter::IdentifierChars() const {
 
 void THTMLHighlighter::StartLine(const char* lineText, int lineIndex) {
     fLineText = lineText ? lineText : "";
+    fLineEnd = fLineText + std::strlen(fLineText);
     fPos = 0;
     fLineIndex = lineIndex;
     fPendingEntity = NoEntity;
@@ -150,48 +200,58 @@ void THTMLHighlighter::NextToken() {
         case TextRange:
             ScanText();
             break;
+        case TagNameRange:
+            RunCharHandler<TagNameRange>();
+            break;
+        case ValueRange:
+            RunCharHandler<ValueRange>();
+            break;
         default:
-            RunCharHandler();
+            // TagRange, EntityRange and any value no range has: there a quote
+            // opens a quoted string and a name is an identifier.
+            RunCharHandler<TagRange>();
             break;
     }
 }
 
-void THTMLHighlighter::SkipUntil(const TByteSet& stops) {
-    while (!stops[CharAt(fPos)]) ++fPos;
+template <const auto& Stops>
+inline void THTMLHighlighter::SkipUntil() {
+    fPos = static_cast<int>(FirstStop<Stops>(fLineText + fPos, fLineEnd) - fLineText);
 }
 
-void THTMLHighlighter::HandleNul() { fTokenKind = EndOfLineToken; }
+inline void THTMLHighlighter::HandleNul() { fTokenKind = EndOfLineToken; }
 
-void THTMLHighlighter::HandleSpace() {
+inline void THTMLHighlighter::HandleSpace() {
     fTokenKind = SpaceToken;
     ++fPos;
-    SkipUntil(SpaceEnd);
+    SkipUntil<SpaceEnd>();
 }
 
-void THTMLHighlighter::HandleLineFeed() {
+inline void THTMLHighlighter::HandleLineFeed() {
     fTokenKind = SpaceToken;
     ++fPos;
 }
 
-void THTMLHighlighter::HandleReturn() {
+inline void THTMLHighlighter::HandleReturn() {
     fTokenKind = SpaceToken;
     ++fPos;
     if (CharAt(fPos) == '\n') ++fPos;
 }
 
-void THTMLHighlighter::HandleQuote() {
-    if (fRangeState == ValueRange) {
+template <THTMLRange Range>
+inline void THTMLHighlighter::HandleQuote() {
+    if constexpr (Range == ValueRange) {
         fTokenKind = ValueToken;
         fRangeState = TagRange;
     } else {
         fTokenKind = QuotedToken;
     }
     ++fPos;
-    SkipUntil(QuoteEnd);
+    SkipUntil<QuoteEnd>();
     if (CharAt(fPos) == '"') ++fPos;
 }
 
-void THTMLHighlighter::HandleAmpersand() {
+inline void THTMLHighlighter::HandleAmpersand() {
     if (fPendingEntity != NoEntity) {
         fTokenKind = EntityToken;
         fPos += static_cast<int>(EntityTable[fPendingEntity].size());
@@ -204,7 +264,7 @@ void THTMLHighlighter::HandleAmpersand() {
     fRangeState = TextRange;
 }
 
-void THTMLHighlighter::HandleOpenAngle() {
+inline void THTMLHighlighter::HandleOpenAngle() {
     ++fPos;
     // Short-circuit order keeps the look-ahead from passing the line's NUL.
     if (CharAt(fPos) == '!' && CharAt(fPos + 1) == '-' && CharAt(fPos + 2) == '-') {
@@ -221,51 +281,75 @@ void THTMLHighlighter::HandleOpenAngle() {
     }
 }
 
-void THTMLHighlighter::HandleEquals() {
+inline void THTMLHighlighter::HandleEquals() {
     fTokenKind = SymbolToken;
     ++fPos;
     fRangeState = ValueRange;
 }
 
-void THTMLHighlighter::HandleCloseAngle() {
+inline void THTMLHighlighter::HandleCloseAngle() {
     fTokenKind = SymbolToken;
     ++fPos;
     fRangeState = TextRange;
 }
 
-void THTMLHighlighter::HandleName() {
-    switch (fRangeState) {
-        case TagNameRange:
-            fRangeState = TagRange;
-            fTokenKind = fTagNames.ClassifyTagName(fLineText + fPos);
-            fPos += fTagNames.NameLength();
-            break;
-        case ValueRange:
-            fRangeState = TagRange;
-            fTokenKind = ValueToken;
-            ++fPos;
-            SkipUntil(ValueEnd);
-            break;
-        default:
-            fTokenKind = IdentifierToken;
-            ++fPos;
-            SkipUntil(IdentifierEnd);
-            break;
+template <THTMLRange Range>
+inline void THTMLHighlighter::HandleName() {
+    if constexpr (Range == TagNameRange) {
+        fRangeState = TagRange;
+        fTokenKind = fTagNames.ClassifyTagName(fLineText + fPos);
+        fPos += fTagNames.NameLength();
+    } else if constexpr (Range == ValueRange) {
+        fRangeState = TagRange;
+        fTokenKind = ValueToken;
+        ++fPos;
+        SkipUntil<ValueEnd>();
+    } else {
+        fTokenKind = IdentifierToken;
+        ++fPos;
+        SkipUntil<IdentifierEnd>();
     }
 }
 
-void THTMLHighlighter::ScanASP() { ScanBlock(ASPToken, "%"); }
+template <THTMLRange Range>
+inline void THTMLHighlighter::RunCharHandler() {
+    switch (fCharHandlers[CharAt(fPos)]) {
+        case TCharHandler::Nul:
+            return HandleNul();
+        case TCharHandler::Space:
+            return HandleSpace();
+        case TCharHandler::LineFeed:
+            return HandleLineFeed();
+        case TCharHandler::Return:
+            return HandleReturn();
+        case TCharHandler::Quote:
+            return HandleQuote<Range>();
+        case TCharHandler::Ampersand:
+            return HandleAmpersand();
+        case TCharHandler::OpenAngle:
+            return HandleOpenAngle();
+        case TCharHandler::Equals:
+            return HandleEquals();
+        case TCharHandler::CloseAngle:
+            return HandleCloseAngle();
+        case TCharHandler::Name:
+            return HandleName<Range>();
+    }
+}
 
-void THTMLHighlighter::ScanComment() { ScanBlock(CommentToken, "--"); }
+void THTMLHighlighter::ScanASP() { ScanBlock<ASPRange>(ASPToken, "%"); }
 
-void THTMLHighlighter::ScanBlock(THTMLTokenKind kind, std::string_view closerLead) {
+void THTMLHighlighter::ScanComment() { ScanBlock<CommentRange>(CommentToken, "--"); }
+
+template <THTMLRange Range>
+inline void THTMLHighlighter::ScanBlock(THTMLTokenKind kind, std::string_view closerLead) {
     if (IsLineBreakOrEnd(CharAt(fPos))) {
-        RunCharHandler();
+        RunCharHandler<Range>();
         return;
     }
     fTokenKind = kind;
     for (;;) {
-        SkipUntil(BlockEnd);
+        SkipUntil<BlockEnd>();
         if (CharAt(fPos) != '>') return;
         // The lead may belong to the token before ("<!-->"), but never to the
         // line before: nothing ahead of the line's first byte is looked at.
@@ -282,12 +366,12 @@ void THTMLHighlighter::ScanBlock(THTMLTokenKind kind, std::string_view closerLea
 void THTMLHighlighter::ScanText() {
     const unsigned char first = CharAt(fPos);
     if (first < ' ' || first == '<') {
-        RunCharHandler();
+        RunCharHandler<TextRange>();
         return;
     }
     fTokenKind = TextToken;
     for (;;) {
-        SkipUntil(TextEnd);
+        SkipUntil<TextEnd>();
         if (CharAt(fPos) != '&') return;
         const int entity = FindEntity(fLineText + fPos);
         if (entity != NoEntity) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -75,8 +76,20 @@ class THTMLHighlighter final : public TCustomHighlighter {
     THighlighterAttributes* ValueAttri() const { return fValueAttri; }
 
   private:
-    using TCharHandler = void (THTMLHighlighter::*)();
-    using TByteSet = std::array<bool, 256>;
+    // The handler of each byte, as one of the routines below; dispatched by a
+    // switch, so each handler is inlined where the scan stands.
+    enum class TCharHandler : std::uint8_t {
+        Nul,
+        Space,
+        LineFeed,
+        Return,
+        Quote,
+        Ampersand,
+        OpenAngle,
+        Equals,
+        CloseAngle,
+        Name,
+    };
 
     THighlighterAttributes* AddAttribute(std::string displayName, TFontStyles style,
                                          TGraphicsColor foreground, TGraphicsColor background);
@@ -86,18 +99,26 @@ class THTMLHighlighter final : public TCustomHighlighter {
     unsigned char CharAt(int position) const {
         return static_cast<unsigned char>(fLineText[position]);
     }
-    void SkipUntil(const TByteSet& stops);
-    void RunCharHandler() { (this->*fCharHandlers[CharAt(fPos)])(); }
+    // Advances fPos to the first byte of the stop set Stops.
+    template <const auto& Stops>
+    void SkipUntil();
+    // Range is the range in force, known where the scan stands, so that each
+    // place dispatches on its own and the handlers that depend on the range
+    // need not test it.
+    template <THTMLRange Range>
+    void RunCharHandler();
 
     void HandleNul();
     void HandleSpace();
     void HandleLineFeed();
     void HandleReturn();
+    template <THTMLRange Range>
     void HandleQuote();
     void HandleAmpersand();
     void HandleOpenAngle();
     void HandleEquals();
     void HandleCloseAngle();
+    template <THTMLRange Range>
     void HandleName();
 
     void ScanASP();
@@ -105,11 +126,14 @@ class THTMLHighlighter final : public TCustomHighlighter {
     void ScanText();
     // A comment or ASP block up to the line's end or to a ">" preceded on
     // this line by closerLead ("--" or "%").
+    template <THTMLRange Range>
     void ScanBlock(THTMLTokenKind kind, std::string_view closerLead);
 
     int fPendingEntity = -1;
     TRange fRangeState = TextRange;
     const char* fLineText = "";
+    // The line's first NUL: scans read whole blocks of bytes up to it.
+    const char* fLineEnd = fLineText;
     std::array<TCharHandler, 256> fCharHandlers{};
     int fPos = 0;
     TTagNames fTagNames;
