@@ -1,24 +1,17 @@
 #include <QApplication>
-#include <QMainWindow>
 
-#include "EditArea.h"
-#include "HTMLHighlighter.h"
+#include "ErrorBox.h"
+#include "ErrorGuard.h"
+#include "MainForm.h"
+#include "Startup.h"
 
 int main(int argc, char* argv[]) {
+    SetApplicationTitle();
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Velmora 2009 Beta"));
-    // Made before the window, so it outlives the editing area that uses it.
-    THTMLHighlighter highlighter(nullptr);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Velmora 2009 Beta"));
-    window.resize(480, 316);
-
-    auto* editArea = new TEditArea(&window);
-    editArea->Lines().Add("EditArea1");
-    editArea->SetHighlighter(&highlighter);
-    window.setCentralWidget(editArea);
-    editArea->setFocus();
-
-    window.show();
+    SetErrorReporter(ShowErrorBox);
+    TApplicationForms forms;
+    Form1->show();
+    // Form2 is hidden, so closing the main window closes the last one and
+    // ends the loop.
     return application.exec();
 }

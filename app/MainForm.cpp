@@ -1,0 +1,131 @@
+#include "MainForm.h"
+
+#include <QFile>
+#include <QIcon>
+#include <QMenuBar>
+#include <QShowEvent>
+
+#include "AboutForm.h"
+#include "ApplicationTitle.h"
+#include "EditArea.h"
+#include "ErrorGuard.h"
+#include "HTMLHighlighter.h"
+#include "ScreenCentre.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+// File names reach the core as the bytes the file system uses.
+std::string LocalName(const QString& fileName) { return QFile::encodeName(fileName).toStdString(); }
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent)
+    : QMainWindow(parent),
+      OpenDialog1(std::make_unique<TOpenDialog>(this)),
+      SaveDialog1(std::make_unique<TSaveDialog>(this)),
+      HTMLHighlighter1(std::make_unique<THTMLHighlighter>(nullptr)) {
+    setWindowTitle(ApplicationTitle());
+    setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
+    resize(480, 316);
+    BuildMenu();
+    OpenDialog1->SetTitle(QStringLiteral("Открыть существующий файл"));
+    SaveDialog1->SetTitle(QStringLiteral("Сохранить файл как"));
+    // Nothing in the program hands the filter to a dialog, and the editing
+    // area colours with the highlighter whatever Enabled says.
+    HTMLHighlighter1->SetDefaultFilter("Документ HTML (*.htm,*.html)|*.htm;*.html");
+    HTMLHighlighter1->SetEnabled(false);
+    BuildEditArea();
+}
+
+// The highlighter goes first; the editing area, destroyed with the window's
+// children after it, has been told through the highlighter's free
+// notification and no longer uses it.
+TForm1::~TForm1() = default;
+
+void TForm1::BuildMenu() {
+    MainMenu1 = menuBar();
+    // The menu stays in the window on desktops with a global menu bar, so
+    // the editing area always sits right under it.
+    MainMenu1->setNativeMenuBar(false);
+    // The window is 316 high with 296 of it below the menu bar; a larger
+    // font may still make the bar taller.
+    MainMenu1->setMinimumHeight(20);
+    MenuItem1 = MainMenu1->addMenu(QStringLiteral("&Файл"));
+    connect(MenuItem1, &QMenu::aboutToShow, this, &TForm1::MenuItem1Click);
+    MenuItem3 = AddItem(MenuItem1, QStringLiteral("&Создать"), &TForm1::MenuItem3Click);
+    MenuItem4 = AddItem(MenuItem1, QStringLiteral("&Открыть"), &TForm1::MenuItem4Click);
+    MenuItem5 = AddItem(MenuItem1, QStringLiteral("&Сохранить"), &TForm1::MenuItem5Click);
+    MenuItem6 = AddItem(MenuItem1, QStringLiteral("&Сохранить как..."), &TForm1::MenuItem6Click);
+    MenuItem7 = AddItem(MenuItem1, QStringLiteral("&Выход"), &TForm1::MenuItem7Click);
+    MenuItem2 = MainMenu1->addMenu(QStringLiteral("&Справка"));
+    MenuItem8 = AddItem(MenuItem2, QStringLiteral("&О Программе"), &TForm1::MenuItem8Click);
+}
+
+QAction* TForm1::AddItem(QMenu* menu, const QString& caption, void (TForm1::*click)()) {
+    QAction* item = menu->addAction(caption);
+    connect(item, &QAction::triggered, this, click);
+    return item;
+}
+
+void TForm1::BuildEditArea() {
+    EditArea1 = new TEditArea(this);
+    setCentralWidget(EditArea1);
+    EditArea1->Lines().Add("EditArea1");
+    EditArea1->SetHighlighter(HTMLHighlighter1.get());
+    EditArea1->setFocus();
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) CentreOnScreen(*this);
+    QMainWindow::showEvent(event);
+}
+
+// The File menu asks nothing of its own: the submenu opens.
+void TForm1::MenuItem1Click() {}
+
+void TForm1::MenuItem3Click() {
+    RunGuarded(this, [this] { EditArea1->Lines().Clear(); });
+}
+
+void TForm1::MenuItem4Click() {
+    RunGuarded(this, [this] { OpenChosenFile(); });
+}
+
+void TForm1::MenuItem5Click() {
+    RunGuarded(this, [this] { SaveDocument(); });
+}
+
+void TForm1::MenuItem6Click() {
+    RunGuarded(this, [this] { SaveDocumentAs(); });
+}
+
+void TForm1::MenuItem7Click() { close(); }
+
+void TForm1::MenuItem8Click() { Form2->exec(); }
+
+void TForm1::OpenChosenFile() {
+    if (!OpenDialog1->Execute()) return;
+    try {
+        EditArea1->Lines().LoadFile(LocalName(OpenDialog1->FileName()));
+    } catch (...) {
+        // No file name is ever shown, so after a failed Open a Save without a
+        // dialog would write the text on screen over a file it never came
+        // from, or a partly read file over the whole one. Forgetting the name
+        // makes that Save ask, as after a cancelled Open.
+        OpenDialog1->SetFileName({});
+        throw;
+    }
+}
+
+void TForm1::SaveDocument() {
+    if (OpenDialog1->FileName().isEmpty()) return SaveDocumentAs();
+    SaveTo(OpenDialog1->FileName());
+}
+
+void TForm1::SaveDocumentAs() {
+    if (SaveDialog1->Execute()) SaveTo(SaveDialog1->FileName());
+}
+
+void TForm1::SaveTo(const QString& fileName) { EditArea1->Lines().SaveFile(LocalName(fileName)); }

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QMainWindow>
+#include <memory>
+
+#include "FileDialog.h"
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class TEditArea;
+class THTMLHighlighter;
+
+// The main window: a menu bar over one editing area that colours HTML, and
+// the two file dialogs its commands use.
+//
+// The program keeps no document name: the dialogs' FileName values are the
+// only memory between commands, and Save takes the open dialog's name when
+// there is one. Nothing asks about unsaved text.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+
+  public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    QMenuBar* MainMenu1;
+    QMenu* MenuItem1;
+    QMenu* MenuItem2;
+    QAction* MenuItem3;
+    QAction* MenuItem4;
+    QAction* MenuItem5;
+    QAction* MenuItem6;
+    QAction* MenuItem7;
+    QAction* MenuItem8;
+    const std::unique_ptr<TOpenDialog> OpenDialog1;
+    const std::unique_ptr<TSaveDialog> SaveDialog1;
+    TEditArea* EditArea1;
+    const std::unique_ptr<THTMLHighlighter> HTMLHighlighter1;
+
+    void MenuItem1Click();
+    void MenuItem3Click();  // New
+    void MenuItem4Click();  // Open
+    void MenuItem5Click();  // Save
+    void MenuItem6Click();  // Save As
+    void MenuItem7Click();  // Exit
+    void MenuItem8Click();  // About
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void BuildMenu();
+    QAction* AddItem(QMenu* menu, const QString& caption, void (TForm1::*click)());
+    void BuildEditArea();
+    void OpenChosenFile();
+    void SaveDocument();
+    void SaveDocumentAs();
+    void SaveTo(const QString& fileName);
+};
+
+// The main window, from start-up until the program ends.
+extern TForm1* Form1;

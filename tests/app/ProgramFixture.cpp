@@ -1,0 +1,76 @@
+#include "ProgramFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "ErrorGuard.h"
+
+TScriptedDialog::TScriptedDialog(TFileDialog& dialog) {
+    dialog.SetAsker([this](QWidget*, const TFileDialog& asked) {
+        fStartedFrom.push_back(asked.FileName());
+        if (fAnswers.empty()) {
+            ADD_FAILURE() << "unexpected dialog: " << asked.Title().toStdString();
+            return QString();
+        }
+        const QString answer = fAnswers.front();
+        fAnswers.pop_front();
+        return answer;
+    });
+}
+
+TProgram::TProgram() {
+    SetErrorReporter([this](QWidget*, const QString& message) { Errors.push_back(message); });
+}
+
+TProgram::~TProgram() { SetErrorReporter(nullptr); }
+
+std::vector<std::string> LinesOf(const TLineStore& store) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < store.Count(); ++i) lines.emplace_back(store.GetLine(i));
+    return lines;
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+namespace {
+
+std::string Describe(const char* name, const TLineStore&) { return name; }
+std::string Describe(const char* name, int index) {
+    return std::string(name) + " " + std::to_string(index);
+}
+
+}  // namespace
+
+TStoreLog::TStoreLog(TLineStore& store) {
+    Wrap(store.OnChanging, "changing");
+    Wrap(store.OnChanged, "changed");
+    Wrap(store.OnLinesCleared, "cleared");
+    Wrap(store.OnLineAdded, "added");
+    Wrap(store.OnLineDeleted, "deleted");
+    Wrap(store.OnLineInserted, "inserted");
+    Wrap(store.OnLineReplaced, "replaced");
+}
+
+TStoreLog::~TStoreLog() {
+    for (const auto& restore : fRestore) restore();
+}
+
+template <class Event>
+void TStoreLog::Wrap(Event& event, const char* name) {
+    const Event passOn = event;
+    fRestore.push_back([&event, passOn] { event = passOn; });
+    event = [this, name, passOn](auto&& argument) {
+        fEntries.push_back(Describe(name, argument));
+        if (passOn) passOn(argument);
+    };
+}
