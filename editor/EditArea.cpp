@@ -1,27 +1,23 @@
 #include "EditArea.h"
 
 #include <QApplication>
-#include <QClipboard>
+#include <QCursor>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 #include <algorithm>
 #include <limits>
 
+#include "Clipboard.h"
 #include "EditFont.h"
 #include "ErrorGuard.h"
 #include "KeyMapping.h"
 #include "Utf8Line.h"
 
-const char* const TEditArea::ByteMimeType = "application/x-velmora-line-bytes";
-
 namespace {
 
-// Text starts a little right of the gutter, so the caret at column 1 is clear
-// of it.
-constexpr int TextOffset = 2;
 constexpr int WhiteSpaceCategory = 4;
 constexpr int CaretWidth = 2;
 
@@ -33,6 +29,11 @@ bool IsMovement(TEditCommand command) {
     return (command >= ecLeft && command <= ecEditorBottom) || IsSelectionMove(command);
 }
 
+bool IsBookmarkCommand(TEditCommand command) {
+    return (command >= ecGotoMarker0 && command <= ecGotoMarker9) ||
+           (command >= ecSetMarker0 && command <= ecSetMarker9);
+}
+
 // Ctrl or Alt alone makes a key a command, never text; both together are
 // AltGr on some keyboards, which types characters.
 bool IsTypedText(const QString& text, Qt::KeyboardModifiers modifiers) {
@@ -41,19 +42,6 @@ bool IsTypedText(const QString& text, Qt::KeyboardModifiers modifiers) {
     if (text.isEmpty() || ctrl != alt) return false;
     return std::all_of(text.begin(), text.end(),
                        [](QChar c) { return c.unicode() >= 0x20 && c.unicode() != 0x7F; });
-}
-
-std::string WithLineFeeds(const QByteArray& text) {
-    std::string bytes;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r') {
-            bytes += '\n';
-            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else {
-            bytes += text[i];
-        }
-    }
-    return bytes;
 }
 
 }  // namespace
@@ -74,6 +62,8 @@ TEditArea::TEditArea(QWidget* parent)
         MeasureCharCell();
         Repaint(TRepaint::All());
     };
+    connect(verticalScrollBar(), &QScrollBar::sliderMoved, this, &TEditArea::ShowScrollHint);
+    connect(verticalScrollBar(), &QScrollBar::sliderReleased, this, [] { QToolTip::hideText(); });
     MeasureCharCell();
 }
 
@@ -88,16 +78,30 @@ TEditArea::~TEditArea() {
 
 void TEditArea::HookStore() {
     fLines.OnLineReplaced = [this](int index) { Repaint(fRescan.OnLineReplaced(index)); };
-    fLines.OnLineAdded = [this](int index) { Repaint(fRescan.OnLineAdded(index)); };
-    fLines.OnLineDeleted = [this](int index) { Repaint(fRescan.OnLineDeleted(index)); };
-    fLines.OnLineInserted = [this](int index) { Repaint(fRescan.OnLineInserted(index)); };
+    fLines.OnLineAdded = [this](int index) {
+        fBookmarks.LinesChanged(index, fLines.Count());
+        Repaint(fRescan.OnLineAdded(index));
+    };
+    fLines.OnLineDeleted = [this](int index) {
+        fBookmarks.LinesChanged(index, fLines.Count());
+        Repaint(fRescan.OnLineDeleted(index));
+    };
+    fLines.OnLineInserted = [this](int index) {
+        fBookmarks.LinesChanged(index, fLines.Count());
+        Repaint(fRescan.OnLineInserted(index));
+    };
     fLines.OnLinesCleared = [this](TLineStore&) {
         fBuffer.Reset();
+        fBookmarks.Clear();
         verticalScrollBar()->setValue(0);
         horizontalScrollBar()->setValue(0);
         Repaint(fRescan.OnLinesCleared());
     };
-    fLines.OnChanged = [this](TLineStore&) { UpdateScrollRanges(); };
+    fLines.OnChanged = [this](TLineStore&) {
+        UpdateScrollRanges();
+        // A command looks for brackets once, when it ends.
+        if (fRescan.UpdateCount() == 0) RefreshBrackets();
+    };
 }
 
 void TEditArea::SetHighlighter(TCustomHighlighter* highlighter) {
@@ -109,11 +113,12 @@ void TEditArea::SetHighlighter(TCustomHighlighter* highlighter) {
 
 void TEditArea::EndUpdate() { Repaint(fRescan.EndUpdate()); }
 
-void TEditArea::ExecuteCommand(TEditCommand command, std::string_view text) {
+template <class Body>
+void TEditArea::Perform(Body&& body) {
     const TSelection before = fBuffer.Selection();
     BeginUpdate();
     try {
-        Run(command, text);
+        body();
     } catch (...) {
         EndUpdate();
         throw;
@@ -122,24 +127,34 @@ void TEditArea::ExecuteCommand(TEditCommand command, std::string_view text) {
     ShowCaretMove(before);
 }
 
+void TEditArea::ExecuteCommand(TEditCommand command, std::string_view text) {
+    Perform([&] { Run(command, text); });
+}
+
 void TEditArea::Run(TEditCommand command, std::string_view text) {
     if (IsMovement(command)) return RunMovement(command);
+    if (IsBookmarkCommand(command)) return RunBookmark(command);
     switch (command) {
         case ecSelectAll:
             return fBuffer.SelectAll();
         case ecCopy:
             return CopySelection();
-        case ecCut:
-            CopySelection();
-            return fBuffer.DeleteSelection();
-        case ecPaste:
-            return PasteClipboard();
         case ecScrollUp:
+            return ScrollByLine(-1);
         case ecScrollDown:
-            verticalScrollBar()->setValue(TopLine() + (command == ecScrollUp ? -1 : 1));
-            return;
+            return ScrollByLine(1);
         case ecToggleMode:
             fBuffer.Options.InsertMode = !fBuffer.Options.InsertMode;
+            return InvalidateLines(fBuffer.Caret().Line, fBuffer.Caret().Line);
+        case ecNormalSelect:
+            return fBuffer.SetSelectionMode(smNormal);
+        case ecColumnSelect:
+            return fBuffer.SetSelectionMode(smColumn);
+        case ecLineSelect:
+            return fBuffer.SetSelectionMode(smLine);
+        case ecMatchBracket:
+            if (const auto pair = BracketPairAt(fLines, fBuffer.Caret()))
+                fBuffer.MoveCaret(pair->Match, false);
             return;
         default:
             return RunEdit(command, text);
@@ -159,6 +174,10 @@ void TEditArea::RunMovement(TEditCommand command) {
             return fBuffer.MoveVertically(-1, extend);
         case ecDown:
             return fBuffer.MoveVertically(1, extend);
+        case ecWordLeft:
+            return fBuffer.MoveWordLeft(CaretWordChars(Highlighter()), extend);
+        case ecWordRight:
+            return fBuffer.MoveWordRight(CaretWordChars(Highlighter()), extend);
         case ecPageUp:
         case ecPageDown: {
             const int lines = base == ecPageUp ? -LinesInWindow() : LinesInWindow();
@@ -181,7 +200,7 @@ void TEditArea::RunMovement(TEditCommand command) {
             return fBuffer.MoveCaret({last, static_cast<int>(fLines.GetLine(last).size())}, extend);
         }
         default:
-            return;  // word moves come with the rest of the command set
+            return;
     }
 }
 
@@ -191,38 +210,73 @@ void TEditArea::RunEdit(TEditCommand command, std::string_view text) {
             return fBuffer.Type(text);
         case ecLineBreak:
             return fBuffer.LineBreak();
+        case ecInsertLine:
+            return fBuffer.InsertLine();
         case ecDeleteLastChar:
             return fBuffer.DeleteLastChar();
         case ecDeleteChar:
             return fBuffer.DeleteChar();
+        case ecDeleteLastWord:
+            return fBuffer.DeleteLastWord(CaretWordChars(Highlighter()));
+        case ecDeleteWord:
+            return fBuffer.DeleteWord(Highlighter());
+        case ecDeleteLine:
+            return fBuffer.DeleteLine();
+        case ecDeleteEOL:
+            return fBuffer.DeleteToLineEnd();
+        case ecCut:
+            CopySelection();
+            return fBuffer.DeleteSelection();
+        case ecPaste:
+            return PasteClipboard();
+        case ecTab:
+            return fBuffer.Tab();
+        case ecShiftTab:
+            return fBuffer.ShiftTab();
+        case ecBlockIndent:
+            return fBuffer.BlockIndent();
+        case ecBlockUnindent:
+            return fBuffer.BlockUnindent();
         case ecUndo:
             return fBuffer.Undo();
         case ecRedo:
             return fBuffer.Redo();
         default:
-            return;  // bound, and built with the rest of the command set
+            return;
+    }
+}
+
+// The view moves and the caret stays, unless it would leave the window: then
+// it moves onto the nearest line the window still shows.
+void TEditArea::ScrollByLine(int lines) {
+    verticalScrollBar()->setValue(TopLine() + lines);
+    const int caretLine = fBuffer.Caret().Line;
+    const int top = TopLine();
+    const int bottom = top + LinesInWindow() - 1;
+    if (caretLine < top)
+        fBuffer.MoveVertically(top - caretLine, false);
+    else if (caretLine > bottom)
+        fBuffer.MoveVertically(bottom - caretLine, false);
+}
+
+void TEditArea::RunBookmark(TEditCommand command) {
+    if (!fGutter.BookMarkOptions.EnableKeys) return;
+    if (command >= ecSetMarker0) {
+        fBookmarks.Toggle(command - ecSetMarker0, fBuffer.Caret());
+        viewport()->update(0, 0, GutterWidth, viewport()->height());
+    } else if (const auto place = fBookmarks.Place(command - ecGotoMarker0)) {
+        fBuffer.MoveCaret(*place, false);
     }
 }
 
 void TEditArea::CopySelection() {
-    if (fBuffer.Selection().IsEmpty()) return;
-    const std::string bytes = fBuffer.SelectedText();
-    auto* mime = new QMimeData;
-    mime->setData(QLatin1String(ByteMimeType), QByteArray(bytes.data(), bytes.size()));
-    // Other programs get UTF-8 text, stray bytes replaced.
-    mime->setText(QString::fromUtf8(bytes.data(), bytes.size()));
-    QApplication::clipboard()->setMimeData(mime);
+    if (!fBuffer.Selection().IsEmpty())
+        CopyToClipboard({fBuffer.SelectedText(), fBuffer.Selection().Mode()});
 }
 
 void TEditArea::PasteClipboard() {
-    const QMimeData* mime = QApplication::clipboard()->mimeData();
-    if (!mime) return;
-    if (mime->hasFormat(QLatin1String(ByteMimeType))) {
-        const QByteArray bytes = mime->data(QLatin1String(ByteMimeType));
-        fBuffer.Paste(std::string_view(bytes.constData(), bytes.size()));
-    } else if (mime->hasText()) {
-        fBuffer.Paste(WithLineFeeds(mime->text().toUtf8()));
-    }
+    if (const std::optional<TClipboardText> text = ClipboardText())
+        fBuffer.Paste(text->Bytes, text->Shape);
 }
 
 void TEditArea::Repaint(const TRepaint& repaint) {
@@ -261,14 +315,27 @@ void TEditArea::InvalidateLines(int first, int last) {
 
 void TEditArea::InvalidateSelection(const TSelection& before) {
     const TSelection& after = fBuffer.Selection();
-    if (before.Caret() == after.Caret() && before.Anchor() == after.Anchor()) return;
+    if (before == after) return;
     InvalidateLines(before.Begin().Line, before.End().Line);
     InvalidateLines(after.Begin().Line, after.End().Line);
+}
+
+void TEditArea::RefreshBrackets() {
+    std::optional<TBracketPair> pair;
+    if (fBuffer.Options.BracketHighlight) pair = BracketPairAt(fLines, fBuffer.Caret());
+    if (pair == fBrackets) return;
+    for (const std::optional<TBracketPair>& shown : {fBrackets, pair}) {
+        if (!shown) continue;
+        InvalidateLines(shown->Bracket.Line, shown->Bracket.Line);
+        InvalidateLines(shown->Match.Line, shown->Match.Line);
+    }
+    fBrackets = pair;
 }
 
 void TEditArea::ShowCaretMove(const TSelection& before) {
     EnsureCaretVisible();
     InvalidateSelection(before);
+    RefreshBrackets();
 }
 
 void TEditArea::MeasureCharCell() {
@@ -295,6 +362,11 @@ int TEditArea::LinesInWindow() const { return std::max(1, viewport()->height() /
 
 int TEditArea::ColumnsInWindow() const {
     return std::max(1, (viewport()->width() - GutterWidth - TextOffset) / fCharWidth);
+}
+
+QPoint TEditArea::PointOf(TBufferCoord place) const {
+    return {GutterWidth + TextOffset + (fBuffer.ColumnOf(place) - LeftColumn()) * fCharWidth,
+            (place.Line - TopLine()) * fLineHeight};
 }
 
 void TEditArea::UpdateScrollRanges() {
@@ -324,19 +396,25 @@ void TEditArea::EnsureCaretVisible() {
         horizontalScrollBar()->setValue(column - ColumnsInWindow() + 1);
 }
 
-TBufferCoord TEditArea::PlaceAt(QPoint point) const {
-    const int line = TopLine() + std::max(0, point.y()) / fLineHeight;
-    const int x = point.x() - GutterWidth - TextOffset + fCharWidth / 2;
-    const int column = LeftColumn() + std::max(0, x) / fCharWidth;
-    return fBuffer.PlaceAt(line, column);
+void TEditArea::ShowScrollHint(int topLine) {
+    if (!fBuffer.Options.ShowScrollHint) return;
+    const QString text = QStringLiteral("Верхняя строка: %1").arg(topLine + 1);
+    // Left of the scroll bar, level with the pointer that drags it.
+    const QScrollBar* bar = verticalScrollBar();
+    const int width = QFontMetrics(QToolTip::font()).horizontalAdvance(text) + 16;
+    const QPoint at = bar->mapToGlobal(QPoint(-width, bar->mapFromGlobal(QCursor::pos()).y()));
+    QToolTip::showText(at, text, verticalScrollBar());
 }
 
-TWordChars TEditArea::WordChars() const {
-    if (const TCustomHighlighter* highlighter = Highlighter())
-        return highlighter->IdentifierChars();
-    TWordChars chars;
-    for (int c = '!'; c <= 255; ++c) chars.set(c);
-    return chars;
+TBufferCoord TEditArea::PlaceAt(QPoint point) const {
+    return CellAt(point + QPoint(fCharWidth / 2, 0));
+}
+
+TBufferCoord TEditArea::CellAt(QPoint point) const {
+    const int line = TopLine() + std::max(0, point.y()) / fLineHeight;
+    const int x = point.x() - GutterWidth - TextOffset;
+    const int column = LeftColumn() + std::max(0, x) / fCharWidth;
+    return fBuffer.PlaceAt(line, column);
 }
 
 TRunDefaults TEditArea::Defaults() const {
@@ -345,6 +423,25 @@ TRunDefaults TEditArea::Defaults() const {
         if (const THighlighterAttributes* space = highlighter->DefaultAttribute(WhiteSpaceCategory))
             if (space->Background() != clNone) background = space->Background();
     return {clWindowText, background, {}};
+}
+
+// With WantTabs off, Tab moves the focus on as in a dialog. The main window
+// has no other control, and moving on would come straight back here, so Tab
+// then stays the editing area's own key rather than doing nothing at all.
+bool TEditArea::focusNextPrevChild(bool next) {
+    if (fBuffer.Options.WantTabs || !OtherControlTakesFocus()) return false;
+    return QAbstractScrollArea::focusNextPrevChild(next);
+}
+
+bool TEditArea::OtherControlTakesFocus() const {
+    for (QWidget* other = nextInFocusChain(); other && other != this;
+         other = other->nextInFocusChain()) {
+        if (other->window() == window() && !isAncestorOf(other) &&
+            (other->focusPolicy() & Qt::TabFocus) && other->isEnabled() &&
+            other->isVisibleTo(window()))
+            return true;
+    }
+    return false;
 }
 
 void TEditArea::keyPressEvent(QKeyEvent* event) {
@@ -372,31 +469,68 @@ void TEditArea::inputMethodEvent(QInputMethodEvent* event) {
     });
 }
 
+// A press inside the selection may start dragging it; whether it does is
+// known only once the pointer has moved far enough.
 void TEditArea::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     RunGuarded(this, [&] {
-        const TSelection before = fBuffer.Selection();
-        fBuffer.MoveCaret(PlaceAt(event->position().toPoint()),
-                          event->modifiers() & Qt::ShiftModifier);
-        ShowCaretMove(before);
+        const QPoint point = event->position().toPoint();
+        const bool shift = event->modifiers() & Qt::ShiftModifier;
+        if (!shift && fBuffer.Options.DragDropEditing && fBuffer.Shape().Contains(CellAt(point))) {
+            fMouseDrag = TMouseDrag::DragPending;
+            fPressPoint = point;
+            return;
+        }
+        fMouseDrag = TMouseDrag::Selecting;
+        Perform([&] { fBuffer.MoveCaret(PlaceAt(point), shift); });
     });
 }
 
 void TEditArea::mouseMoveEvent(QMouseEvent* event) {
     if (!(event->buttons() & Qt::LeftButton)) return;
     RunGuarded(this, [&] {
-        const TSelection before = fBuffer.Selection();
-        fBuffer.MoveCaret(PlaceAt(event->position().toPoint()), true);
-        ShowCaretMove(before);
+        const QPoint point = event->position().toPoint();
+        switch (fMouseDrag) {
+            case TMouseDrag::DragPending:
+                if ((point - fPressPoint).manhattanLength() < QApplication::startDragDistance())
+                    return;
+                fMouseDrag = TMouseDrag::DraggingText;
+                viewport()->setCursor(Qt::DragMoveCursor);
+                [[fallthrough]];
+            case TMouseDrag::DraggingText:
+                fDropPlace = PlaceAt(point);
+                viewport()->update();
+                return;
+            case TMouseDrag::Selecting:
+                return Perform([&] { fBuffer.MoveCaret(PlaceAt(point), true); });
+            case TMouseDrag::None:
+                return;
+        }
+    });
+}
+
+void TEditArea::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    const TMouseDrag drag = std::exchange(fMouseDrag, TMouseDrag::None);
+    viewport()->setCursor(Qt::IBeamCursor);
+    RunGuarded(this, [&] {
+        if (drag == TMouseDrag::DragPending) {
+            Perform([&] { fBuffer.MoveCaret(PlaceAt(fPressPoint), false); });
+        } else if (drag == TMouseDrag::DraggingText) {
+            // Ctrl held at the drop copies, as in a file manager.
+            const bool copy = event->modifiers() & Qt::ControlModifier;
+            viewport()->update();
+            Perform([&] { fBuffer.DropSelection(fDropPlace, copy); });
+        }
     });
 }
 
 void TEditArea::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     RunGuarded(this, [&] {
-        const TSelection before = fBuffer.Selection();
-        fBuffer.SelectWordAt(PlaceAt(event->position().toPoint()), WordChars());
-        ShowCaretMove(before);
+        fMouseDrag = TMouseDrag::Selecting;
+        const TBufferCoord cell = CellAt(event->position().toPoint());
+        Perform([&] { fBuffer.SelectWordAt(cell, ClickWordChars(Highlighter())); });
     });
 }
 
@@ -423,6 +557,7 @@ void TEditArea::paintEvent(QPaintEvent* event) {
         PaintLines(painter, event->rect());
         PaintMargins(painter, event->rect());
         PaintCaret(painter);
+        PaintDropCaret(painter);
     } catch (...) {
         // Painting never throws: what could not be drawn shows at the next one.
     }
@@ -436,7 +571,7 @@ void TEditArea::PaintLines(QPainter& painter, const QRect& area) {
                                  fLines.TabWidth()};
     TEditPainter linePainter(painter, geometry, palette(), font());
     linePainter.Observer = OnPaintRun;
-    const TSelection& selection = fBuffer.Selection();
+    const TSelectionShape selection = fBuffer.Shape();
     const int lastColumn = left + ColumnsInWindow() + 1;
     for (int line = top + area.top() / fLineHeight; line <= top + area.bottom() / fLineHeight;
          ++line) {
@@ -448,22 +583,17 @@ void TEditArea::PaintLines(QPainter& painter, const QRect& area) {
         const TUtf8Line text(bytes, fLines.TabWidth());
         const int firstByte = std::min(text.ByteAt(left), text.Size());
         const int endByte = std::min(text.NextChar(text.ByteAt(lastColumn)), text.Size());
-        int selBegin = 0;
-        int selEnd = 0;
-        if (!selection.IsEmpty() && line >= selection.Begin().Line &&
-            line <= selection.End().Line) {
-            selBegin = line == selection.Begin().Line ? selection.Begin().Byte : 0;
-            selEnd = line == selection.End().Line ? selection.End().Byte
-                                                  : std::numeric_limits<int>::max();
-        }
-        linePainter.PaintLine(line, y, bytes,
-                              LineRuns(Highlighter(), fLines, line, firstByte, endByte, defaults),
-                              selBegin, selEnd);
+        std::vector<TTextRun> runs =
+            LineRuns(Highlighter(), fLines, line, firstByte, endByte, defaults);
+        if (fBrackets)
+            for (const TBufferCoord bracket : {fBrackets->Bracket, fBrackets->Match})
+                if (bracket.Line == line) InvertBoldAt(runs, bracket.Byte);
+        linePainter.PaintLine(line, y, bytes, runs, selection.SpanOn(line));
     }
 }
 
 void TEditArea::PaintMargins(QPainter& painter, const QRect& area) {
-    painter.fillRect(0, area.top(), GutterWidth, area.height(), ToQColor(GutterColor, palette()));
+    fGutter.Paint(painter, area, TopLine(), fLineHeight, fBookmarks, palette());
     const int edge = GutterWidth + TextOffset + (RightEdge - LeftColumn()) * fCharWidth;
     if (edge > GutterWidth) {
         painter.setPen(ToQColor(RightEdgeColor, palette()));
@@ -473,15 +603,23 @@ void TEditArea::PaintMargins(QPainter& painter, const QRect& area) {
 
 void TEditArea::PaintCaret(QPainter& painter) {
     if (!hasFocus()) return;
-    const TBufferCoord caret = fBuffer.Caret();
-    const int x = GutterWidth + TextOffset + (fBuffer.ColumnOf(caret) - LeftColumn()) * fCharWidth;
-    const int y = (caret.Line - TopLine()) * fLineHeight;
-    if (x < GutterWidth) return;
+    const QPoint at = PointOf(fBuffer.Caret());
+    if (at.x() < GutterWidth) return;
     if (fBuffer.Options.InsertMode) {
-        painter.fillRect(x, y, CaretWidth, fLineHeight, ToQColor(clWindowText, palette()));
+        painter.fillRect(at.x(), at.y(), CaretWidth, fLineHeight,
+                         ToQColor(clWindowText, palette()));
     } else {
         painter.setCompositionMode(QPainter::RasterOp_NotDestination);
-        painter.fillRect(x, y, fCharWidth, fLineHeight, Qt::black);
+        painter.fillRect(at.x(), at.y(), fCharWidth, fLineHeight, Qt::black);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
+}
+
+// Where dragged text would land, shown while it is dragged.
+void TEditArea::PaintDropCaret(QPainter& painter) {
+    if (fMouseDrag != TMouseDrag::DraggingText) return;
+    const QPoint at = PointOf(fDropPlace);
+    if (at.x() >= GutterWidth)
+        painter.fillRect(at.x(), at.y(), CaretWidth, fLineHeight,
+                         QBrush(ToQColor(clWindowText, palette()), Qt::Dense4Pattern));
 }

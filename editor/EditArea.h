@@ -1,12 +1,16 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <optional>
 #include <span>
 #include <string>
 
+#include "Bookmarks.h"
+#include "BracketMatch.h"
 #include "EditBuffer.h"
 #include "EditCommands.h"
 #include "EditPainter.h"
+#include "Gutter.h"
 #include "KeyBindings.h"
 #include "LineStore.h"
 #include "Rescan.h"
@@ -26,16 +30,22 @@ class TEditArea : public QAbstractScrollArea {
 
   public:
     static constexpr TGraphicsColor DefaultColor = 16056319;  // pale cream, 0x00F4FFFF
-    static constexpr int GutterWidth = 30;
+    static constexpr int GutterWidth = TGutter::Width;
     static constexpr int RightEdge = 80;
     static constexpr TGraphicsColor RightEdgeColor = clSilver;
-    static constexpr TGraphicsColor GutterColor = clBtnFace;
+    static constexpr TGraphicsColor GutterColor = TGutter::Color;
+    // Text starts a little right of the gutter, so the caret at column 1 is
+    // clear of it.
+    static constexpr int TextOffset = 2;
 
     explicit TEditArea(QWidget* parent = nullptr);
     ~TEditArea() override;
 
     TLineStore& Lines() { return fLines; }
     TEditBuffer& Buffer() { return fBuffer; }
+    TEditOptions& Options() { return fBuffer.Options; }
+    const TBookmarks& Bookmarks() const { return fBookmarks; }
+    TBookMarkOptions& BookMarkOptions() { return fGutter.BookMarkOptions; }
     TCustomHighlighter* Highlighter() const { return fRescan.Highlighter(); }
     void SetHighlighter(TCustomHighlighter* highlighter);
     std::span<const TEditKeyStroke> Keystrokes() const { return fKeystrokes; }
@@ -55,14 +65,15 @@ class TEditArea : public QAbstractScrollArea {
     // Whole lines the window shows.
     int LinesInWindow() const;
     int ColumnsInWindow() const;
+    // The point of the viewport where place's cell begins.
+    QPoint PointOf(TBufferCoord place) const;
+    // The bracket beside the caret and its match while they are highlighted.
+    std::optional<TBracketPair> HighlightedBrackets() const { return fBrackets; }
 
     // Sees every run painted: the seam through which tests watch painting.
     TPaintObserver OnPaintRun;
     // Sees every span of lines marked for repainting, as document lines.
     std::function<void(int first, int last)> OnLinesInvalidated;
-
-    // The MIME type under which copied text keeps its exact bytes.
-    static const char* const ByteMimeType;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -70,39 +81,62 @@ class TEditArea : public QAbstractScrollArea {
     void inputMethodEvent(QInputMethodEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
   private:
+    // What a held left button is doing.
+    enum class TMouseDrag { None, Selecting, DragPending, DraggingText };
+
     void HookStore();
+    // Runs body as one command: under the update count, then showing where
+    // the caret and the selection went.
+    template <class Body>
+    void Perform(Body&& body);
     void Run(TEditCommand command, std::string_view text);
     // After the caret or the selection moved: scrolls the caret into view and
     // repaints the lines whose look changed.
     void ShowCaretMove(const TSelection& before);
     void RunMovement(TEditCommand command);
     void RunEdit(TEditCommand command, std::string_view text);
+    void ScrollByLine(int lines);
+    void RunBookmark(TEditCommand command);
     void Repaint(const TRepaint& repaint);
     void InvalidateLines(int first, int last);
     void InvalidateSelection(const TSelection& before);
+    void RefreshBrackets();
     void MeasureCharCell();
     void UpdateScrollRanges();
     void EnsureCaretVisible();
     void CopySelection();
     void PasteClipboard();
+    void ShowScrollHint(int topLine);
+    bool OtherControlTakesFocus() const;
+    // The caret place nearest to point, between two characters.
     TBufferCoord PlaceAt(QPoint point) const;
-    TWordChars WordChars() const;
+    // The character under point.
+    TBufferCoord CellAt(QPoint point) const;
     TRunDefaults Defaults() const;
     void PaintLines(QPainter& painter, const QRect& area);
     void PaintMargins(QPainter& painter, const QRect& area);
     void PaintCaret(QPainter& painter);
+    void PaintDropCaret(QPainter& painter);
 
     TLineStore fLines;
     TEditBuffer fBuffer{fLines};
     TRescan fRescan{fLines};
+    TBookmarks fBookmarks;
+    TGutter fGutter;
     std::span<const TEditKeyStroke> fKeystrokes;
+    std::optional<TBracketPair> fBrackets;
+    TMouseDrag fMouseDrag = TMouseDrag::None;
+    QPoint fPressPoint;
+    TBufferCoord fDropPlace;
     int fCharWidth = 1;
     int fLineHeight = 1;
     int fAscent = 0;

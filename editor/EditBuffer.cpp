@@ -1,8 +1,8 @@
 #include "EditBuffer.h"
 
 #include <algorithm>
-#include <vector>
 
+#include "Indentation.h"
 #include "Utf8Line.h"
 
 namespace {
@@ -48,7 +48,27 @@ int CharCount(std::string_view bytes) {
     return count;
 }
 
+// A place on a line whose indentation ended at oldEnd and now ends at newEnd:
+// text keeps its place, a line's start stays its start, and a place inside
+// the indentation stays inside it.
+int Reindented(int byte, int oldEnd, int newEnd) {
+    if (byte == 0) return 0;
+    return byte >= oldEnd ? byte + newEnd - oldEnd : std::min(byte, newEnd);
+}
+
 }  // namespace
+
+template <class Body>
+void TEditBuffer::AsOneStep(Body&& body) {
+    fUndo.BeginCompound();
+    try {
+        body();
+    } catch (...) {
+        fUndo.EndCompound(fSelection);
+        throw;
+    }
+    fUndo.EndCompound(fSelection);
+}
 
 int TEditBuffer::ColumnOf(TBufferCoord place) const {
     return TUtf8Line(fLines.GetLine(place.Line), Options.TabWidth).ColumnOf(place.Byte);
@@ -113,25 +133,47 @@ void TEditBuffer::MoveToLineEnd(bool extend) {
     MoveCaret({Caret().Line, LineSize(Caret().Line)}, extend);
 }
 
-void TEditBuffer::SelectAll() {
-    const int last = LineCount() - 1;
-    fSelection.Select({0, 0}, {last, LineSize(last)});
+void TEditBuffer::MoveWordRight(const TWordChars& chars, bool extend) {
+    const TBufferCoord caret = Caret();
+    if (caret.Byte < LineSize(caret.Line))
+        MoveCaret({caret.Line, NextWordStart(fLines.GetLine(caret.Line), caret.Byte, chars)},
+                  extend);
+    else if (caret.Line + 1 < LineCount())
+        MoveCaret({caret.Line + 1, 0}, extend);
+}
+
+void TEditBuffer::MoveWordLeft(const TWordChars& chars, bool extend) {
+    const TBufferCoord caret = Caret();
+    if (caret.Byte > 0)
+        MoveCaret({caret.Line, PrevWordStart(fLines.GetLine(caret.Line), caret.Byte, chars)},
+                  extend);
+    else if (caret.Line > 0)
+        MoveCaret({caret.Line - 1, LineSize(caret.Line - 1)}, extend);
+}
+
+void TEditBuffer::Select(TBufferCoord anchor, TBufferCoord caret) {
+    fSelection.Select(Clamped(anchor), Clamped(caret));
+    fDesiredColumn = ColumnOf(Caret());
     fUndo.BreakGroup();
 }
 
+void TEditBuffer::SelectAll() {
+    const int last = LineCount() - 1;
+    TBufferCoord end{last, LineSize(last)};
+    if (fSelection.Mode() == smColumn)
+        end.Byte = TUtf8Line(fLines.GetLine(last), Options.TabWidth)
+                       .CharFrom(std::max(fLines.WidestLineWidth(), ColumnOf(end)));
+    Select({0, 0}, end);
+}
+
 void TEditBuffer::SelectWordAt(TBufferCoord place, const TWordChars& wordChars) {
-    const std::string_view line = fLines.GetLine(place.Line);
-    const auto isWord = [&](int at) { return wordChars[static_cast<unsigned char>(line[at])]; };
-    const int size = static_cast<int>(line.size());
-    int begin = std::min(place.Byte, size);
-    // A click just after a word's last character still means that word.
-    if ((begin == size || !isWord(begin)) && begin > 0 && isWord(begin - 1)) --begin;
-    if (begin >= size || !isWord(begin)) return;
-    int end = begin;
-    while (begin > 0 && isWord(begin - 1)) --begin;
-    while (end < size && isWord(end)) ++end;
-    fSelection.Select({place.Line, begin}, {place.Line, end});
-    fDesiredColumn = ColumnOf(Caret());
+    const TByteRun word = WordAround(fLines.GetLine(place.Line), place.Byte, wordChars);
+    if (word.Begin == word.End) return;
+    Select({place.Line, word.Begin}, {place.Line, word.End});
+}
+
+void TEditBuffer::SetSelectionMode(TSelectionMode mode) {
+    fSelection.SetMode(mode);
     fUndo.BreakGroup();
 }
 
@@ -149,20 +191,46 @@ std::string TEditBuffer::TextBetween(TBufferCoord begin, TBufferCoord end) const
 }
 
 std::string TEditBuffer::SelectedText() const {
-    return TextBetween(fSelection.Begin(), fSelection.End());
+    if (fSelection.IsEmpty()) return {};
+    if (fSelection.Mode() == smNormal) return TextBetween(fSelection.Begin(), fSelection.End());
+    const TSelectionShape shape = Shape();
+    std::string text;
+    for (int line = shape.FirstLine(); line <= shape.LastLine(); ++line) {
+        const std::string_view bytes = fLines.GetLine(line);
+        const TLineSpan span = shape.SpanOn(line);
+        const int begin = std::min<int>(span.Begin, bytes.size());
+        const int end = std::min<int>(span.End, bytes.size());
+        if (fSelection.Mode() == smColumn && line > shape.FirstLine()) text += '\n';
+        text.append(bytes.substr(begin, end - begin));
+        if (fSelection.Mode() == smLine) text += '\n';
+    }
+    return text;
 }
 
 void TEditBuffer::WriteLines(int first, int oldCount, const std::vector<std::string>& lines) {
+    // Lines that keep their text keep their records, so a bookmark or a range
+    // slot stays with its text: a break at a line's start inserts a line
+    // before it, a deleted line is the one that goes.
+    oldCount = std::min(oldCount, fLines.Count() - first);
     const int newCount = static_cast<int>(lines.size());
-    const int common = std::min(oldCount, newCount);
-    for (int i = 0; i < common; ++i)
-        if (i == 0 || fLines.GetLine(first + i) != lines[i]) fLines.SetLine(first + i, lines[i]);
-    if (oldCount > newCount) fLines.DeleteLineRange(first + newCount, oldCount - newCount);
-    if (newCount > oldCount) {
+    int same = 0;
+    while (same < std::min(oldCount, newCount) && fLines.GetLine(first + same) == lines[same])
+        ++same;
+    int sameAtEnd = 0;
+    while (sameAtEnd < std::min(oldCount, newCount) - same &&
+           fLines.GetLine(first + oldCount - 1 - sameAtEnd) == lines[newCount - 1 - sameAtEnd])
+        ++sameAtEnd;
+    const int at = first + same;
+    const int oldMiddle = oldCount - same - sameAtEnd;
+    const int newMiddle = newCount - same - sameAtEnd;
+    for (int i = 0; i < std::min(oldMiddle, newMiddle); ++i)
+        fLines.SetLine(at + i, lines[same + i]);
+    if (oldMiddle > newMiddle) fLines.DeleteLineRange(at + newMiddle, oldMiddle - newMiddle);
+    if (newMiddle > oldMiddle) {
         // Blank lines first and their texts after, so that a long paste is
         // scanned once when the command ends rather than once per line.
-        fLines.InsertEmptyLines(first + oldCount, newCount - oldCount);
-        for (int i = oldCount; i < newCount; ++i) fLines.SetLine(first + i, lines[i]);
+        fLines.InsertEmptyLines(at + oldMiddle, newMiddle - oldMiddle);
+        for (int i = oldMiddle; i < newMiddle; ++i) fLines.SetLine(at + i, lines[same + i]);
     }
 }
 
@@ -197,68 +265,350 @@ TEditChange TEditBuffer::Apply(TBufferCoord start, TBufferCoord end, std::string
 
 void TEditBuffer::Edit(TBufferCoord start, TBufferCoord end, std::string_view bytes,
                        TChangeKind kind) {
-    const TBufferCoord caretBefore = Caret();
+    if (bytes.empty() && start.Line == end.Line && TextBetween(start, end).empty()) return;
+    const TSelection selectionBefore = fSelection;
     const int startByte = std::min(start.Byte, LineSize(start.Line));
     const TBufferCoord caretAfter = CoordAfter(
         {start.Line, startByte}, std::string(start.Byte - startByte, ' ') + std::string(bytes));
     TEditChange change = Apply(start, end, bytes, Options.TrimTrailingSpaces);
-    change.Kind = kind;
-    change.CaretBefore = caretBefore;
-    change.CaretAfter = caretAfter;
-    fUndo.Record(std::move(change), Options.GroupUndo);
     fSelection.MoveTo(caretAfter);
     fDesiredColumn = ColumnOf(caretAfter);
+    change.Kind = kind;
+    change.SelectionBefore = selectionBefore;
+    change.SelectionAfter = fSelection;
+    fUndo.Record(std::move(change), Options.GroupUndo);
 }
 
-void TEditBuffer::Type(std::string_view bytes) {
-    TBufferCoord end = fSelection.End();
-    if (fSelection.IsEmpty() && !Options.InsertMode) {
-        const TUtf8Line line(fLines.GetLine(end.Line), 1);
-        for (int n = CharCount(bytes); n > 0 && end.Byte < line.Size(); --n)
-            end.Byte = line.NextChar(end.Byte);
+void TEditBuffer::ReplaceLines(int first, int last, const std::vector<std::string>& lines,
+                               TChangeKind kind) {
+    const auto same = [&] {
+        for (int i = 0; i < static_cast<int>(lines.size()); ++i)
+            if (fLines.GetLine(first + i) != lines[i]) return false;
+        return static_cast<int>(lines.size()) == last - first + 1;
+    };
+    if (same()) return;
+    Edit({first, 0}, {last, LineSize(last)}, JoinLines(lines), kind);
+}
+
+void TEditBuffer::ReplaceSelection(std::string_view bytes, TChangeKind kind) {
+    if (fSelection.IsEmpty() || fSelection.Mode() == smNormal)
+        return Edit(fSelection.Begin(), fSelection.End(), bytes, kind);
+    if (fSelection.Mode() == smColumn) {
+        DeleteBlock();
+        return Edit(Caret(), Caret(), bytes, kind);
     }
-    Edit(fSelection.Begin(), end, bytes, TChangeKind::Typing);
+    const int first = fSelection.Begin().Line;
+    const int last = fSelection.End().Line;
+    if (bytes.empty()) return DeleteLines(first, last);
+    // The text takes the lines' place as whole lines: a final break in it
+    // is the selected lines' own last break.
+    if (bytes.back() == '\n') bytes.remove_suffix(1);
+    Edit({first, 0}, {last, LineSize(last)}, bytes, kind);
 }
 
-void TEditBuffer::Paste(std::string_view bytes) {
-    Edit(fSelection.Begin(), fSelection.End(), bytes, TChangeKind::Other);
+void TEditBuffer::DeleteLines(int first, int last) {
+    if (last + 1 < fLines.Count())
+        Edit({first, 0}, {last + 1, 0}, "", TChangeKind::Other);
+    else if (first > 0)
+        Edit({first - 1, LineSize(first - 1)}, {last, LineSize(last)}, "", TChangeKind::Other);
+    else
+        Edit({0, 0}, {last, LineSize(last)}, "", TChangeKind::Other);
+    MoveCaret({first, 0}, false);
 }
 
-void TEditBuffer::LineBreak() {
-    std::string text = "\n";
-    if (Options.AutoIndent) {
-        const std::string_view line = fLines.GetLine(fSelection.Begin().Line);
-        const size_t indent = std::min<size_t>(line.find_first_not_of(" \t"), line.size());
-        text.append(line.substr(0, std::min<size_t>(indent, fSelection.Begin().Byte)));
+void TEditBuffer::DeleteBlock() {
+    const TSelectionShape shape = Shape();
+    std::vector<std::string> lines;
+    for (int line = shape.FirstLine(); line <= shape.LastLine(); ++line) {
+        const std::string_view text = fLines.GetLine(line);
+        const TLineSpan span = shape.SpanOn(line);
+        const size_t begin = std::min<size_t>(span.Begin, text.size());
+        const size_t end = std::min<size_t>(span.End, text.size());
+        lines.push_back(std::string(text.substr(0, begin)) + std::string(text.substr(end)));
     }
-    Edit(fSelection.Begin(), fSelection.End(), text, TChangeKind::LineBreak);
+    const TBufferCoord topLeft{shape.FirstLine(), shape.SpanOn(shape.FirstLine()).Begin};
+    ReplaceLines(shape.FirstLine(), shape.LastLine(), lines);
+    MoveCaret(topLeft, false);
+}
+
+void TEditBuffer::InsertBlock(TBufferCoord at, std::string_view bytes) {
+    const std::vector<std::string> pieces = SplitLines(bytes);
+    const int column = ColumnOf(at);
+    const int last = at.Line + static_cast<int>(pieces.size()) - 1;
+    std::vector<std::string> lines;
+    int endByte = 0;
+    for (int line = at.Line; line <= last; ++line) {
+        const std::string_view text = fLines.GetLine(line);
+        const int byte = TUtf8Line(text, Options.TabWidth).CharFrom(column);
+        const int kept = std::min<int>(byte, text.size());
+        const std::string& piece = pieces[line - at.Line];
+        lines.push_back(std::string(text.substr(0, kept)) + std::string(byte - kept, ' ') + piece +
+                        std::string(text.substr(kept)));
+        endByte = byte + static_cast<int>(piece.size());
+    }
+    ReplaceLines(at.Line, std::min(last, LineCount() - 1), lines);
+    MoveCaret({last, endByte}, false);
 }
 
 void TEditBuffer::DeleteSelection() {
-    if (!fSelection.IsEmpty()) Edit(fSelection.Begin(), fSelection.End(), "", TChangeKind::Other);
+    AsOneStep([&] {
+        if (fSelection.IsEmpty()) return;
+        switch (fSelection.Mode()) {
+            case smNormal:
+                return Edit(fSelection.Begin(), fSelection.End(), "", TChangeKind::Other);
+            case smColumn:
+                return DeleteBlock();
+            case smLine:
+                return DeleteLines(fSelection.Begin().Line, fSelection.End().Line);
+        }
+    });
+}
+
+void TEditBuffer::Type(std::string_view bytes) {
+    AsOneStep([&] {
+        if (!fSelection.IsEmpty() || Options.InsertMode)
+            return ReplaceSelection(bytes, TChangeKind::Typing);
+        TBufferCoord end = Caret();
+        const TUtf8Line line(fLines.GetLine(end.Line), 1);
+        for (int n = CharCount(bytes); n > 0 && end.Byte < line.Size(); --n)
+            end.Byte = line.NextChar(end.Byte);
+        Edit(Caret(), end, bytes, TChangeKind::Typing);
+    });
+}
+
+TBufferCoord TEditBuffer::InsertSelected(TBufferCoord at, std::string_view bytes,
+                                         TSelectionMode mode) {
+    if (mode == smColumn) {
+        InsertBlock(at, bytes);
+        return at;
+    }
+    if (mode == smLine) at.Byte = 0;
+    Edit(at, at, bytes, TChangeKind::Other);
+    return at;
+}
+
+void TEditBuffer::Paste(std::string_view bytes, TSelectionMode shape) {
+    AsOneStep([&] {
+        if (shape == smNormal ||
+            (shape == smLine && fSelection.Mode() == smLine && !fSelection.IsEmpty()))
+            return ReplaceSelection(bytes, TChangeKind::Other);
+        DeleteSelection();
+        InsertSelected(Caret(), bytes, shape);
+    });
+}
+
+void TEditBuffer::LineBreak() {
+    AsOneStep([&] {
+        DeleteSelection();
+        std::string text = "\n";
+        if (Options.AutoIndent) {
+            const std::string_view line = fLines.GetLine(Caret().Line);
+            const size_t indent = std::min<size_t>(line.find_first_not_of(" \t"), line.size());
+            text.append(line.substr(0, std::min<size_t>(indent, Caret().Byte)));
+        }
+        Edit(Caret(), Caret(), text, TChangeKind::LineBreak);
+    });
+}
+
+void TEditBuffer::InsertLine() {
+    AsOneStep([&] {
+        DeleteSelection();
+        const TBufferCoord caret = Caret();
+        Edit(caret, caret, "\n", TChangeKind::LineBreak);
+        MoveCaret(caret, false);
+    });
 }
 
 void TEditBuffer::DeleteLastChar() {
-    if (!fSelection.IsEmpty()) return DeleteSelection();
-    const TBufferCoord caret = Caret();
-    const int size = LineSize(caret.Line);
-    if (caret.Byte > size)
-        MoveCaret({caret.Line, caret.Byte - 1}, false);
-    else if (caret.Byte > 0)
-        Edit({caret.Line, TUtf8Line(fLines.GetLine(caret.Line), 1).PrevChar(caret.Byte)}, caret, "",
-             TChangeKind::DeleteBack);
-    else if (caret.Line > 0)
-        Edit({caret.Line - 1, LineSize(caret.Line - 1)}, caret, "", TChangeKind::DeleteBack);
+    AsOneStep([&] {
+        if (!fSelection.IsEmpty()) return DeleteSelection();
+        const TBufferCoord caret = Caret();
+        const std::string_view text = fLines.GetLine(caret.Line);
+        if (caret.Byte > static_cast<int>(text.size())) {
+            MoveCaret({caret.Line, caret.Byte - 1}, false);
+        } else if (Options.SmartTabDelete && caret.Byte > 0 &&
+                   IsBlankLine(text.substr(0, caret.Byte))) {
+            const int target = IndentAbove(caret.Line, ColumnOf(caret));
+            ReplaceLines(caret.Line, caret.Line,
+                         {*Respaced(text, caret.Byte, target, Options.TabWidth)},
+                         TChangeKind::DeleteBack);
+            MoveCaret(PlaceAt(caret.Line, target), false);
+        } else if (caret.Byte > 0) {
+            Edit({caret.Line, TUtf8Line(text, 1).PrevChar(caret.Byte)}, caret, "",
+                 TChangeKind::DeleteBack);
+        } else if (caret.Line > 0) {
+            Edit({caret.Line - 1, LineSize(caret.Line - 1)}, caret, "", TChangeKind::DeleteBack);
+        }
+    });
 }
 
 void TEditBuffer::DeleteChar() {
-    if (!fSelection.IsEmpty()) return DeleteSelection();
-    const TBufferCoord caret = Caret();
-    if (caret.Byte < LineSize(caret.Line))
-        Edit(caret, {caret.Line, TUtf8Line(fLines.GetLine(caret.Line), 1).NextChar(caret.Byte)}, "",
-             TChangeKind::DeleteForward);
-    else if (caret.Line + 1 < fLines.Count())
-        Edit(caret, {caret.Line + 1, 0}, "", TChangeKind::DeleteForward);
+    AsOneStep([&] {
+        if (!fSelection.IsEmpty()) return DeleteSelection();
+        const TBufferCoord caret = Caret();
+        if (caret.Byte < LineSize(caret.Line))
+            Edit(caret, {caret.Line, TUtf8Line(fLines.GetLine(caret.Line), 1).NextChar(caret.Byte)},
+                 "", TChangeKind::DeleteForward);
+        else if (caret.Line + 1 < fLines.Count())
+            Edit(caret, {caret.Line + 1, 0}, "", TChangeKind::DeleteForward);
+    });
+}
+
+void TEditBuffer::DeleteLastWord(const TWordChars& chars) {
+    AsOneStep([&] {
+        const TBufferCoord caret = Caret();
+        if (caret.Byte == 0 && caret.Line > 0)
+            Edit({caret.Line - 1, LineSize(caret.Line - 1)}, caret, "", TChangeKind::Other);
+        else
+            Edit({caret.Line, PrevWordStart(fLines.GetLine(caret.Line), caret.Byte, chars)}, caret,
+                 "", TChangeKind::Other);
+    });
+}
+
+void TEditBuffer::DeleteWord(TCustomHighlighter* highlighter) {
+    AsOneStep([&] {
+        const TBufferCoord caret = Caret();
+        if (caret.Byte < LineSize(caret.Line))
+            Edit(caret, {caret.Line, TokenEnd(highlighter, fLines, caret.Line, caret.Byte)}, "",
+                 TChangeKind::Other);
+        else if (caret.Line + 1 < fLines.Count())
+            Edit(caret, {caret.Line + 1, 0}, "", TChangeKind::Other);
+    });
+}
+
+void TEditBuffer::DeleteLine() {
+    AsOneStep([&] {
+        if (fLines.Count() > 0) DeleteLines(Caret().Line, Caret().Line);
+    });
+}
+
+void TEditBuffer::DeleteToLineEnd() {
+    AsOneStep([&] {
+        const TBufferCoord caret = Caret();
+        Edit(caret, {caret.Line, LineSize(caret.Line)}, "", TChangeKind::Other);
+    });
+}
+
+int TEditBuffer::IndentAbove(int line, int column) const {
+    while (--line >= 0) {
+        const std::string_view text = fLines.GetLine(line);
+        const int indent = IndentWidth(text, Options.TabWidth);
+        if (!IsBlankLine(text) && indent < column) return indent;
+    }
+    return 0;
+}
+
+std::string_view TEditBuffer::LineAbove(int line) const {
+    while (--line >= 0)
+        if (!IsBlankLine(fLines.GetLine(line))) return fLines.GetLine(line);
+    return {};
+}
+
+void TEditBuffer::Tab() {
+    AsOneStep([&] {
+        DeleteSelection();
+        const int column = ColumnOf(Caret());
+        std::optional<int> target;
+        if (Options.SmartTabs)
+            target = NextWordColumn(LineAbove(Caret().Line), column, Options.TabWidth);
+        std::string fill = "\t";
+        if (target)
+            fill.assign(*target - column, ' ');
+        else if (Options.TabsToSpaces)
+            fill.assign(Options.TabWidth - column % Options.TabWidth, ' ');
+        Edit(Caret(), Caret(), fill, TChangeKind::Typing);
+    });
+}
+
+void TEditBuffer::ShiftTab() {
+    AsOneStep([&] {
+        const TBufferCoord caret = Caret();
+        const int column = ColumnOf(caret);
+        if (column == 0) return MoveCaret(caret, false);
+        std::optional<int> target;
+        if (Options.SmartTabs)
+            target = PrevWordColumn(LineAbove(caret.Line), column, Options.TabWidth);
+        if (!target) target = (column - 1) / Options.TabWidth * Options.TabWidth;
+        const std::string_view text = fLines.GetLine(caret.Line);
+        const int byte = std::min<int>(caret.Byte, text.size());
+        const int width = TUtf8Line(text, Options.TabWidth).Width();
+        if (*target < width)
+            if (const auto respaced = Respaced(text, byte, *target, Options.TabWidth))
+                ReplaceLines(caret.Line, caret.Line, {*respaced});
+        MoveCaret(PlaceAt(caret.Line, *target), false);
+    });
+}
+
+void TEditBuffer::BlockIndent() { Reindent(Options.BlockIndent); }
+
+void TEditBuffer::BlockUnindent() { Reindent(-Options.BlockIndent); }
+
+void TEditBuffer::Reindent(int columns) {
+    int first = fSelection.Begin().Line;
+    int last = fSelection.End().Line;
+    // A normal selection that ends at a line's start does not take that line.
+    if (fSelection.Mode() == smNormal && last > first && fSelection.End().Byte == 0) --last;
+    std::vector<std::string> lines;
+    std::vector<std::pair<int, int>> indentEnds;
+    for (int line = first; line <= last; ++line) {
+        const std::string_view text = fLines.GetLine(line);
+        const int oldEnd = static_cast<int>(std::min(text.find_first_not_of(" \t"), text.size()));
+        const int width = std::max(0, IndentWidth(text, Options.TabWidth) + columns);
+        lines.push_back(IsBlankLine(text) ? std::string(text)
+                                          : *Respaced(text, oldEnd, width, Options.TabWidth));
+        indentEnds.emplace_back(oldEnd,
+                                oldEnd + static_cast<int>(lines.back().size() - text.size()));
+    }
+    const auto moved = [&](TBufferCoord place) {
+        if (place.Line < first || place.Line > last) return place;
+        const auto [oldEnd, newEnd] = indentEnds[place.Line - first];
+        return TBufferCoord{place.Line, Reindented(place.Byte, oldEnd, newEnd)};
+    };
+    const TSelection before = fSelection;
+    AsOneStep([&] {
+        ReplaceLines(first, last, lines);
+        fSelection.Select(moved(before.Anchor()), moved(before.Caret()));
+    });
+}
+
+TBufferCoord TEditBuffer::PlaceAfterRemoval(TBufferCoord at) const {
+    const TSelectionShape shape = Shape();
+    const int removedBreaks = shape.LastLine() - shape.FirstLine();
+    switch (fSelection.Mode()) {
+        case smNormal: {
+            const TBufferCoord begin = fSelection.Begin();
+            const TBufferCoord end = fSelection.End();
+            if (at < end) return at;
+            if (at.Line == end.Line) return {begin.Line, begin.Byte + at.Byte - end.Byte};
+            return {at.Line - removedBreaks, at.Byte};
+        }
+        case smLine:
+            return {at.Line > shape.LastLine() ? at.Line - removedBreaks - 1 : at.Line, 0};
+        case smColumn:
+            break;
+    }
+    // A column block takes bytes from each of its lines and no line break.
+    const TLineSpan span = shape.SpanOn(at.Line);
+    const int size = LineSize(at.Line);
+    const int removed = std::min(span.End, size) - std::min(span.Begin, size);
+    return at.Byte >= span.End ? TBufferCoord{at.Line, at.Byte - removed} : at;
+}
+
+void TEditBuffer::DropSelection(TBufferCoord at, bool copy) {
+    at = Clamped(at);
+    if (fSelection.IsEmpty() || Shape().Contains(at) || at == fSelection.End())
+        return MoveCaret(at, false);
+    AsOneStep([&] {
+        const std::string text = SelectedText();
+        const TSelectionMode mode = fSelection.Mode();
+        TBufferCoord target = at;
+        if (!copy) {
+            target = PlaceAfterRemoval(at);
+            DeleteSelection();
+        }
+        const TBufferCoord start = InsertSelected(target, text, mode);
+        fSelection.Select(start, Caret());
+    });
 }
 
 void TEditBuffer::Undo() {
@@ -266,7 +616,7 @@ void TEditBuffer::Undo() {
     const TUndoStep step = fUndo.TakeUndo();
     for (auto change = step.rbegin(); change != step.rend(); ++change)
         Apply(change->Start, CoordAfter(change->Start, change->Inserted), change->Removed, false);
-    fSelection.MoveTo(step.front().CaretBefore);
+    fSelection = step.front().SelectionBefore;
     fDesiredColumn = ColumnOf(Caret());
 }
 
@@ -275,7 +625,7 @@ void TEditBuffer::Redo() {
     const TUndoStep step = fUndo.TakeRedo();
     for (const TEditChange& change : step)
         Apply(change.Start, CoordAfter(change.Start, change.Removed), change.Inserted, false);
-    fSelection.MoveTo(step.back().CaretAfter);
+    fSelection = step.back().SelectionAfter;
     fDesiredColumn = ColumnOf(Caret());
 }
 

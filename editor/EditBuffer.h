@@ -1,29 +1,19 @@
 #pragma once
 
-#include <bitset>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "BufferCoord.h"
+#include "EditOptions.h"
 #include "LineStore.h"
 #include "Selection.h"
+#include "SelectionShape.h"
 #include "UndoStack.h"
+#include "Words.h"
 
-// A set over the 256 byte values: the bytes that make up a word.
-using TWordChars = std::bitset<256>;
-
-// The editing settings the buffer's commands consult.
-struct TEditOptions {
-    bool AutoIndent = true;
-    bool GroupUndo = true;
-    bool ScrollPastEol = true;
-    bool TrimTrailingSpaces = true;
-    bool InsertMode = true;
-    int TabWidth = 8;
-    // The caret may go this many columns into the virtual space, or to the end
-    // of a longer line.
-    int MaxLeftChar = 1024;
-};
+class TCustomHighlighter;
 
 // The editing commands of an editing area, without any window: caret and
 // selection, text changes made through the line store's own operations, and
@@ -32,7 +22,8 @@ struct TEditOptions {
 // An empty store reads as one empty line, so there is always a line to type
 // into. With TrimTrailingSpaces every line a change writes loses its trailing
 // blanks, except the one where the change ends: the caret is there and the
-// user may still be typing.
+// user may still be typing. Every command that changes text undoes as one
+// step, which puts back the text, the caret and the selection.
 class TEditBuffer {
   public:
     explicit TEditBuffer(TLineStore& lines) : fLines(lines) {}
@@ -45,6 +36,8 @@ class TEditBuffer {
     TUndoStack& UndoHistory() { return fUndo; }
     // Lines in the document as the caret sees it: an empty store has one.
     int LineCount() const { return fLines.Count() > 0 ? fLines.Count() : 1; }
+    // Where the selection lies, in its mode.
+    TSelectionShape Shape() const { return {fSelection, fLines, Options.TabWidth}; }
 
     // Puts the caret at the nearest character start within reach; extend
     // keeps the anchor where it is.
@@ -55,20 +48,65 @@ class TEditBuffer {
     void MoveVertically(int lines, bool extend);
     void MoveToLineStart(bool extend);
     void MoveToLineEnd(bool extend);
+    // To the start of the next word; from a line's end to the next line's
+    // start.
+    void MoveWordRight(const TWordChars& chars, bool extend);
+    // To the start of the word before the caret; from a line's start to the
+    // previous line's end.
+    void MoveWordLeft(const TWordChars& chars, bool extend);
+    void Select(TBufferCoord anchor, TBufferCoord caret);
+    // Everything; in column mode the rectangle reaches the widest line's end.
     void SelectAll();
     // Selects the run of word bytes around place; nothing when there is none.
     void SelectWordAt(TBufferCoord place, const TWordChars& wordChars);
+    // Keeps the anchor and the caret: the same span now selects in mode.
+    void SetSelectionMode(TSelectionMode mode);
 
     // Typed text: replaces the selection, or in overwrite mode as many
     // characters after the caret as it brings.
     void Type(std::string_view bytes);
-    // Replaces the selection by text that may hold '\n' line breaks.
-    void Paste(std::string_view bytes);
+    // Replaces the selection by text that may hold '\n' line breaks, in the
+    // shape it was copied in: plain text goes in at the caret; whole lines
+    // (ending in a break) go in before the caret line, or take the place of
+    // selected lines; a column block goes in at the caret's column on the
+    // caret line and the lines below, which are made when missing.
+    void Paste(std::string_view bytes, TSelectionMode shape = smNormal);
     void LineBreak();
+    // Breaks the line at the caret, which stays where it was.
+    void InsertLine();
+    // Backspace. With SmartTabDelete, in a line's leading blanks it goes back
+    // to the indentation of the nearest line above that is indented less.
     void DeleteLastChar();
     void DeleteChar();
+    // Back from the caret to the start of the word before it; at a line's
+    // start, the line break.
+    void DeleteLastWord(const TWordChars& chars);
+    // From the caret to the end of the token that holds it; at a line's end,
+    // the line break.
+    void DeleteWord(TCustomHighlighter* highlighter);
+    // Removes the caret line; the caret goes to the start of the line that
+    // takes its place.
+    void DeleteLine();
+    void DeleteToLineEnd();
     void DeleteSelection();
+    // The selected bytes: in column mode the rectangle's lines joined by '\n',
+    // in line mode every selected line followed by '\n'.
     std::string SelectedText() const;
+    // Replaces the selection by blanks up to the next stop: with SmartTabs
+    // the next word of the nearest line above that is not blank, else the
+    // next multiple of the tab width, filled with a tab unless TabsToSpaces.
+    void Tab();
+    // Back to the previous stop, found as Tab finds the next one; the blanks
+    // passed over are deleted, and over other text only the caret moves.
+    void ShiftTab();
+    // Moves the text of every selected line, or the caret line, right or left
+    // by BlockIndent columns. Blank lines stay as they are.
+    void BlockIndent();
+    void BlockUnindent();
+    // Moves the selected text to at, or copies it there, in its mode; the
+    // text arrives selected. Dropping inside the selection only puts the
+    // caret there.
+    void DropSelection(TBufferCoord at, bool copy);
 
     void Undo();
     void Redo();
@@ -82,10 +120,32 @@ class TEditBuffer {
     TBufferCoord PlaceAt(int line, int column) const;
 
   private:
+    // Runs body as one undo step that ends with the selection body leaves.
+    template <class Body>
+    void AsOneStep(Body&& body);
+    // Replaces start to end by bytes, records it and puts the caret after the
+    // new text. Does nothing when nothing would change.
     void Edit(TBufferCoord start, TBufferCoord end, std::string_view bytes, TChangeKind kind);
     // Writes the change to the store and returns it, told exactly.
     TEditChange Apply(TBufferCoord start, TBufferCoord end, std::string_view bytes, bool trim);
     void WriteLines(int first, int oldCount, const std::vector<std::string>& lines);
+    // Rewrites the lines first to last as lines, which may be more or fewer.
+    void ReplaceLines(int first, int last, const std::vector<std::string>& lines,
+                      TChangeKind kind = TChangeKind::Other);
+    void ReplaceSelection(std::string_view bytes, TChangeKind kind);
+    void DeleteLines(int first, int last);
+    void DeleteBlock();
+    void InsertBlock(TBufferCoord at, std::string_view bytes);
+    // Inserts text at at in the shape of mode; returns where it begins.
+    TBufferCoord InsertSelected(TBufferCoord at, std::string_view bytes, TSelectionMode mode);
+    // Where at lies once the selection is deleted.
+    TBufferCoord PlaceAfterRemoval(TBufferCoord at) const;
+    void Reindent(int columns);
+    // The nearest line above line that is not blank.
+    std::string_view LineAbove(int line) const;
+    // The indentation of the nearest line above line that is not blank and
+    // is indented less than column; 0 when there is none.
+    int IndentAbove(int line, int column) const;
     std::string TextBetween(TBufferCoord begin, TBufferCoord end) const;
     TBufferCoord Clamped(TBufferCoord place) const;
     int LineSize(int line) const { return static_cast<int>(fLines.GetLine(line).size()); }

@@ -96,26 +96,35 @@ int TEditPainter::PaintPiece(int line, int y, const TUtf8Line& text, TTextRun pi
     return column;
 }
 
+void TEditPainter::FillSelectedCells(int y, int fromColumn, int toColumn) {
+    if (toColumn > fromColumn)
+        fPainter.fillRect(XOf(fromColumn), y, (toColumn - fromColumn) * fGeometry.CharWidth,
+                          fGeometry.LineHeight, ToQColor(clHighlight, fPalette));
+}
+
 void TEditPainter::PaintLine(int line, int y, std::string_view bytes,
-                             const std::vector<TTextRun>& runs, int selBegin, int selEnd) noexcept {
+                             const std::vector<TTextRun>& runs,
+                             const TLineSpan& selected) noexcept {
     try {
         const TUtf8Line text(bytes, fGeometry.TabWidth);
         int column = runs.empty() ? 0 : text.ColumnOf(runs.front().Begin);
         for (const TTextRun& run : runs) {
-            int cuts[] = {run.Begin, std::clamp(selBegin, run.Begin, run.End),
-                          std::clamp(selEnd, run.Begin, run.End), run.End};
+            int cuts[] = {run.Begin, std::clamp(selected.Begin, run.Begin, run.End),
+                          std::clamp(selected.End, run.Begin, run.End), run.End};
             for (int i = 0; i < 3; ++i) {
                 if (cuts[i] >= cuts[i + 1]) continue;
                 TTextRun piece = run;
                 piece.Begin = cuts[i];
                 piece.End = cuts[i + 1];
-                column = PaintPiece(line, y, text, piece,
-                                    cuts[i] >= selBegin && cuts[i + 1] <= selEnd, column);
+                column =
+                    PaintPiece(line, y, text, piece,
+                               cuts[i] >= selected.Begin && cuts[i + 1] <= selected.End, column);
             }
         }
-        if (selEnd > text.Size())
-            fPainter.fillRect(XOf(text.Width()), y, fGeometry.CharWidth, fGeometry.LineHeight,
-                              ToQColor(clHighlight, fPalette));
+        // Past the text, byte offsets and columns go one to one.
+        const int virtualBegin = text.ColumnOf(std::max(selected.Begin, text.Size()));
+        FillSelectedCells(y, virtualBegin, text.ColumnOf(selected.End));
+        if (selected.Break) FillSelectedCells(y, virtualBegin, virtualBegin + 1);
     } catch (...) {
         // Painting draws what it can; what failed shows at the next repaint.
     }

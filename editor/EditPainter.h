@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "SelectionShape.h"
 #include "TextRuns.h"
 #include "Utf8Line.h"
 
@@ -47,10 +48,10 @@ class TEditPainter {
 
     TPaintObserver Observer;
 
-    // selBegin/selEnd: the selected bytes of this line; selEnd past the text
-    // marks the line break as selected too.
+    // selected: what the selection covers of this line; its virtual cells
+    // and its line break show as selected cells after the text.
     void PaintLine(int line, int y, std::string_view text, const std::vector<TTextRun>& runs,
-                   int selBegin, int selEnd) noexcept;
+                   const TLineSpan& selected) noexcept;
 
   private:
     // Paints bytes begin to end, which start in column; returns the column
@@ -58,6 +59,7 @@ class TEditPainter {
     int PaintPiece(int line, int y, const TUtf8Line& text, TTextRun piece, bool selected,
                    int column);
     void DrawSubstitute(int y, int column);
+    void FillSelectedCells(int y, int fromColumn, int toColumn);
     int XOf(int column) const {
         return fGeometry.TextLeft + (column - fGeometry.LeftColumn) * fGeometry.CharWidth;
     }

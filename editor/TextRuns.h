@@ -35,3 +35,8 @@ struct TRunDefaults {
 // highlighter the whole span is one run in the defaults.
 std::vector<TTextRun> LineRuns(TCustomHighlighter* highlighter, const TLineStore& lines, int line,
                                int firstByte, int endByte, const TRunDefaults& defaults);
+
+// Splits out the byte at byte from its run and inverts fsBold in its style,
+// keeping its colours: how a highlighted bracket is drawn. Runs that do not
+// reach byte stay as they are.
+void InvertBoldAt(std::vector<TTextRun>& runs, int byte);

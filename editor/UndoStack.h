@@ -5,20 +5,22 @@
 #include <vector>
 
 #include "BufferCoord.h"
+#include "Selection.h"
 
 // What made a change; consecutive changes of one kind may undo as one step.
 enum class TChangeKind { Typing, LineBreak, DeleteBack, DeleteForward, Other };
 
 // One edit, told as the text it replaced: at Start, Removed gave way to
 // Inserted. Texts are raw line bytes joined by '\n', so undoing restores every
-// byte, whether or not it is valid UTF-8.
+// byte, whether or not it is valid UTF-8. The selections around it are what
+// undo and redo put back.
 struct TEditChange {
     TChangeKind Kind = TChangeKind::Other;
     TBufferCoord Start;
     std::string Removed;
     std::string Inserted;
-    TBufferCoord CaretBefore;
-    TBufferCoord CaretAfter;
+    TSelection SelectionBefore;
+    TSelection SelectionAfter;
 };
 
 // A step is what one undo takes back: one change, or a group of them.
@@ -38,6 +40,13 @@ class TUndoStack {
     void Record(TEditChange change, bool grouping);
     // Ends the current group: the next change starts a step of its own.
     void BreakGroup() { fGroupOpen = false; }
+
+    // Between these, every change after the first joins the step the first
+    // one went to, so a command made of several changes undoes as one. They
+    // nest; the outermost end gives the step's last change the selection the
+    // command left, when the command changed anything.
+    void BeginCompound();
+    void EndCompound(const TSelection& selectionAfter);
 
     bool CanUndo() const { return !fUndo.empty(); }
     bool CanRedo() const { return !fRedo.empty(); }
@@ -59,4 +68,6 @@ class TUndoStack {
     std::vector<TUndoStep> fRedo;
     int fMaxUndo;
     bool fGroupOpen = false;
+    int fCompoundDepth = 0;
+    bool fCompoundRecorded = false;
 };

@@ -108,3 +108,8 @@ int TUtf8Line::ByteAt(int column) const {
     }
     return Size() + (column > start ? column - start : 0);
 }
+
+int TUtf8Line::CharFrom(int column) const {
+    const int byte = ByteAt(column);
+    return ColumnOf(byte) < column ? NextChar(byte) : byte;
+}

@@ -35,6 +35,9 @@ class TUtf8Line {
     // The character at column: the one that covers it, beyond the end its
     // virtual offset.
     int ByteAt(int column) const;
+    // The first character that begins at column or right of it: a tab that
+    // covers column without beginning there is passed over.
+    int CharFrom(int column) const;
     // The number of columns the line's text takes.
     int Width() const { return ColumnOf(Size()); }
     // The column after the character at byte, which begins in column.

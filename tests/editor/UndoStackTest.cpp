@@ -9,8 +9,8 @@ TEditChange Typed(int from, TChangeKind kind = TChangeKind::Typing) {
     change.Kind = kind;
     change.Start = {0, from};
     change.Inserted = "x";
-    change.CaretBefore = {0, from};
-    change.CaretAfter = {0, from + 1};
+    change.SelectionBefore.MoveTo({0, from});
+    change.SelectionAfter.MoveTo({0, from + 1});
     return change;
 }
 
@@ -54,6 +54,34 @@ TEST(UndoStack, NewChangeEmptiesRedo) {
     EXPECT_TRUE(stack.CanRedo());
     stack.Record(Typed(0), false);
     EXPECT_FALSE(stack.CanRedo());
+}
+
+TEST(UndoStack, CompoundMakesOneStepThatEndsWithTheLastSelection) {
+    TUndoStack stack;
+    stack.Record(Typed(0), true);
+    stack.BeginCompound();
+    stack.Record(Typed(9, TChangeKind::Other), true);
+    stack.BeginCompound();
+    stack.Record(Typed(20), true);  // neither kind nor caret would group it
+    stack.EndCompound(TSelection{});
+    TSelection final;
+    final.Select({0, 1}, {0, 4});
+    stack.EndCompound(final);
+    ASSERT_EQ(stack.UndoCount(), 2) << "the typing before it stays a step of its own";
+    const TUndoStep step = stack.TakeUndo();
+    ASSERT_EQ(step.size(), 2u);
+    EXPECT_EQ(step.back().SelectionAfter, final) << "the outermost end decides";
+    EXPECT_EQ(step.front().SelectionBefore.Caret(), (TBufferCoord{0, 9}));
+}
+
+TEST(UndoStack, CompoundThatChangesNothingLeavesTheLastStepAlone) {
+    TUndoStack stack;
+    stack.Record(Typed(0), true);
+    stack.BeginCompound();
+    TSelection elsewhere;
+    elsewhere.MoveTo({5, 5});
+    stack.EndCompound(elsewhere);
+    EXPECT_EQ(stack.TakeUndo().back().SelectionAfter.Caret(), (TBufferCoord{0, 1}));
 }
 
 }  // namespace

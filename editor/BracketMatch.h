@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+
+#include "BufferCoord.h"
+
+class TLineStore;
+
+// A bracket and the bracket that matches it.
+struct TBracketPair {
+    TBufferCoord Bracket;
+    TBufferCoord Match;
+
+    bool operator==(const TBracketPair&) const = default;
+};
+
+// The bracket beside place and its match. The byte at place is tried first,
+// then the byte before it, and the first bracket with a match wins. The pairs are () [] {} <>; the
+// search counts nesting of the bracket's own pair only, across lines, and reads bytes alone, never
+// the highlighter, so brackets in comments and values match like any others. Nothing when neither
+// byte is a bracket with a match.
+std::optional<TBracketPair> BracketPairAt(const TLineStore& lines, TBufferCoord place);

@@ -1,0 +1,44 @@
+#include "SelectionShape.h"
+
+#include <algorithm>
+
+#include "Utf8Line.h"
+
+TSelectionShape::TSelectionShape(const TSelection& selection, const TLineStore& lines, int tabWidth)
+    : fSelection(selection),
+      fLines(lines),
+      fTabWidth(tabWidth),
+      fFirstLine(selection.Begin().Line),
+      fLastLine(selection.End().Line) {
+    if (selection.Mode() != smColumn) return;
+    const auto columnOf = [&](TBufferCoord place) {
+        return TUtf8Line(lines.GetLine(place.Line), tabWidth).ColumnOf(place.Byte);
+    };
+    const int anchorColumn = columnOf(selection.Anchor());
+    const int caretColumn = columnOf(selection.Caret());
+    fLeftColumn = std::min(anchorColumn, caretColumn);
+    fRightColumn = std::max(anchorColumn, caretColumn);
+}
+
+TLineSpan TSelectionShape::SpanOn(int line) const {
+    if (fSelection.IsEmpty() || line < fFirstLine || line > fLastLine) return {};
+    const TUtf8Line text(fLines.GetLine(line), fTabWidth);
+    switch (fSelection.Mode()) {
+        case smColumn:
+            return {text.CharFrom(fLeftColumn), text.CharFrom(fRightColumn), false};
+        case smLine:
+            return {0, text.Size(), true};
+        case smNormal:
+            break;
+    }
+    // Virtual space holds no text, so a normal selection ends at the line's end.
+    const int begin = line == fFirstLine ? std::min(fSelection.Begin().Byte, text.Size()) : 0;
+    const int end = line == fLastLine ? std::min(fSelection.End().Byte, text.Size()) : text.Size();
+    return {begin, end, line < fLastLine};
+}
+
+bool TSelectionShape::Contains(TBufferCoord place) const {
+    const TLineSpan span = SpanOn(place.Line);
+    if (fSelection.Mode() == smLine) return span.Break;
+    return place.Byte >= span.Begin && place.Byte < span.End;
+}
