@@ -2,9 +2,11 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <optional>
 
 #include "ArialFont.h"
+#include "ScreenCentre.h"
 
 TForm2* Form2 = nullptr;
 
@@ -93,6 +95,13 @@ void TForm2::BuildPicture() {
 
 void TForm2::BuildLabels() {
     for (const TLabelSpec& spec : LabelSpecs) this->*spec.Field = MakeLabel(this, spec);
+}
+
+// Centred each time it shows, wherever it was left: Qt would only place it
+// the first time, and a window manager might put it anywhere.
+void TForm2::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) CentreOnScreen(*this);
+    QDialog::showEvent(event);
 }
 
 // Closing a modal window ends its modal loop: the caller's exec returns and

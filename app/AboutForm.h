@@ -8,7 +8,6 @@ class QPushButton;
 // The About window: names the program, describes it in one sentence, credits
 // its makers, and closes with its one button or its title bar. Made hidden at
 // start-up and shown modally as often as asked, always with the same content.
-// Having no parent, it is centred on the screen by QDialog each time it shows.
 class TForm2 : public QDialog {
     Q_OBJECT
 
@@ -29,6 +28,9 @@ class TForm2 : public QDialog {
     QLabel* Label9;
 
     void Button1Click();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
 
   private:
     void BuildButton();

@@ -140,12 +140,17 @@ TEST(AboutWindow, PictureIsDrawnUnscaledFromTheTopLeftWithItsBottomRowsCutOff) {
 }
 
 // Both ways of closing end the modal loop and hide the window; the next
-// showing has the same content, centred and with the button focused again.
+// showing has the same content, focused on the button and centred again,
+// even when the window was moved away before it closed.
 TEST(AboutWindow, ClosesByButtonOrTitleBarAndShowsAgainTheSame) {
     TProgram program;
     program.Main().show();
     const std::pair<const char*, std::function<void()>> closings[] = {
-        {"button", [] { Form2->Button1->click(); }},
+        {"button",
+         [] {
+             Form2->move(0, 0);
+             Form2->Button1->click();
+         }},
         {"title bar", [] { Form2->windowHandle()->close(); }},
         {"button again", [] { QTest::keyClick(Form2->Button1, Qt::Key_Space); }},
     };
