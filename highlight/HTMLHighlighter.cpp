@@ -25,6 +25,10 @@ struct TStopBytes {
     int AtMost;
     int AtLeast;
     std::string_view Also;
+    // Whether the runs this set ends are long enough, as a rule, for testing
+    // 16 bytes at once to pay. Blanks and attribute names are short: there
+    // the wait for the block test costs more than the byte loop.
+    bool LongRuns;
 
     constexpr bool Holds(int code) const {
         return code <= AtMost || code >= AtLeast ||
@@ -35,12 +39,12 @@ struct TStopBytes {
 constexpr int NoCode = 256;
 
 // Every set holds NUL, so no scan runs past the line.
-constexpr TStopBytes SpaceEnd{0, ' ' + 1, "\t\n\r"};
-constexpr TStopBytes QuoteEnd{0, NoCode, "\"\n\r"};
-constexpr TStopBytes ValueEnd{' ', NoCode, ">"};
-constexpr TStopBytes IdentifierEnd{' ', NoCode, "\"=>"};
-constexpr TStopBytes BlockEnd{0, NoCode, ">\n\r"};
-constexpr TStopBytes TextEnd{' ' - 1, NoCode, "&<"};
+constexpr TStopBytes SpaceEnd{0, ' ' + 1, "\t\n\r", false};
+constexpr TStopBytes QuoteEnd{0, NoCode, "\"\n\r", true};
+constexpr TStopBytes ValueEnd{' ', NoCode, ">", true};
+constexpr TStopBytes IdentifierEnd{' ', NoCode, "\"=>", false};
+constexpr TStopBytes BlockEnd{0, NoCode, ">\n\r", true};
+constexpr TStopBytes TextEnd{' ' - 1, NoCode, "&<", true};
 
 static_assert(SpaceEnd.Holds(0) && QuoteEnd.Holds(0) && ValueEnd.Holds(0) &&
               IdentifierEnd.Holds(0) && BlockEnd.Holds(0) && TextEnd.Holds(0));
@@ -67,10 +71,11 @@ unsigned StopMask(const char* block) {
 // Whole blocks of 16 bytes are tested while the block ends at the NUL or
 // before it, so no load reaches past the line; the table does the rest.
 template <const TStopBytes& Stops>
-const char* FirstStop(const char* from, const char* nul) {
+const char* FirstStop(const char* from, [[maybe_unused]] const char* nul) {
 #if defined(__SSE2__)
-    for (; nul - from >= 15; from += 16)
-        if (const unsigned mask = StopMask<Stops>(from)) return from + __builtin_ctz(mask);
+    if constexpr (Stops.LongRuns)
+        for (; nul - from >= 15; from += 16)
+            if (const unsigned mask = StopMask<Stops>(from)) return from + __builtin_ctz(mask);
 #endif
     static constexpr auto Table = BytesWhere([](int code) { return Stops.Holds(code); });
     while (!Table[static_cast<unsigned char>(*from)]) ++from;
