@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CoordPrinter.h"
 #include "EditArea.h"
 #include "EditFont.h"
 #include "HTMLHighlighter.h"

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "CoordPrinter.h"
 #include "EditBuffer.h"
 
 namespace {

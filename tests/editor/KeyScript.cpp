@@ -10,10 +10,6 @@
 
 #include "HTMLHighlighter.h"
 
-void PrintTo(const TBufferCoord& place, std::ostream* out) {
-    *out << "(" << place.Line << ", " << place.Byte << ")";
-}
-
 std::vector<std::string> LinesOf(const TLineStore& store) {
     std::vector<std::string> lines;
     for (int i = 0; i < store.Count(); ++i) lines.emplace_back(store.GetLine(i));

@@ -6,11 +6,9 @@
 #include <vector>
 
 #include "BufferCoord.h"
+#include "CoordPrinter.h"
 #include "EditArea.h"
 #include "Highlighter.h"
-
-// Lets a failing expectation show a place as (line, byte).
-void PrintTo(const TBufferCoord& place, std::ostream* out);
 
 std::vector<std::string> LinesOf(const TLineStore& store);
 

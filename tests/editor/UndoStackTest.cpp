@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "CoordPrinter.h"
 #include "UndoStack.h"
 
 namespace {
