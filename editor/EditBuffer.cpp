@@ -103,6 +103,11 @@ void TEditBuffer::MoveCaret(TBufferCoord to, bool extend) {
     fDesiredColumn = ColumnOf(Caret());
 }
 
+void TEditBuffer::PutCaret(TBufferCoord at) {
+    fSelection.MoveTo(Clamped(at));
+    fDesiredColumn = ColumnOf(Caret());
+}
+
 void TEditBuffer::MoveLeft(bool extend) {
     const TBufferCoord caret = Caret();
     if (caret.Byte == 0 && caret.Line > 0)
@@ -313,7 +318,7 @@ void TEditBuffer::DeleteLines(int first, int last) {
         Edit({first - 1, LineSize(first - 1)}, {last, LineSize(last)}, "", TChangeKind::Other);
     else
         Edit({0, 0}, {last, LineSize(last)}, "", TChangeKind::Other);
-    MoveCaret({first, 0}, false);
+    PutCaret({first, 0});
 }
 
 void TEditBuffer::DeleteBlock() {
@@ -328,7 +333,7 @@ void TEditBuffer::DeleteBlock() {
     }
     const TBufferCoord topLeft{shape.FirstLine(), shape.SpanOn(shape.FirstLine()).Begin};
     ReplaceLines(shape.FirstLine(), shape.LastLine(), lines);
-    MoveCaret(topLeft, false);
+    PutCaret(topLeft);
 }
 
 void TEditBuffer::InsertBlock(TBufferCoord at, std::string_view bytes) {
@@ -347,7 +352,7 @@ void TEditBuffer::InsertBlock(TBufferCoord at, std::string_view bytes) {
         endByte = byte + static_cast<int>(piece.size());
     }
     ReplaceLines(at.Line, std::min(last, LineCount() - 1), lines);
-    MoveCaret({last, endByte}, false);
+    PutCaret({last, endByte});
 }
 
 void TEditBuffer::DeleteSelection() {
@@ -415,7 +420,7 @@ void TEditBuffer::InsertLine() {
         DeleteSelection();
         const TBufferCoord caret = Caret();
         Edit(caret, caret, "\n", TChangeKind::LineBreak);
-        MoveCaret(caret, false);
+        PutCaret(caret);
     });
 }
 
@@ -432,7 +437,7 @@ void TEditBuffer::DeleteLastChar() {
             ReplaceLines(caret.Line, caret.Line,
                          {*Respaced(text, caret.Byte, target, Options.TabWidth)},
                          TChangeKind::DeleteBack);
-            MoveCaret(PlaceAt(caret.Line, target), false);
+            PutCaret(PlaceAt(caret.Line, target));
         } else if (caret.Byte > 0) {
             Edit({caret.Line, TUtf8Line(text, 1).PrevChar(caret.Byte)}, caret, "",
                  TChangeKind::DeleteBack);
@@ -535,7 +540,7 @@ void TEditBuffer::ShiftTab() {
         if (*target < width)
             if (const auto respaced = Respaced(text, byte, *target, Options.TabWidth))
                 ReplaceLines(caret.Line, caret.Line, {*respaced});
-        MoveCaret(PlaceAt(caret.Line, *target), false);
+        PutCaret(PlaceAt(caret.Line, *target));
     });
 }
 

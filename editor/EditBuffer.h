@@ -150,6 +150,9 @@ class TEditBuffer {
     TBufferCoord Clamped(TBufferCoord place) const;
     int LineSize(int line) const { return static_cast<int>(fLines.GetLine(line).size()); }
     void Place(TBufferCoord caret, bool extend);
+    // Where a command leaves the caret: unlike a move of the user's, it does
+    // not end the group the command's change may join.
+    void PutCaret(TBufferCoord at);
 
     TLineStore& fLines;
     TSelection fSelection;
