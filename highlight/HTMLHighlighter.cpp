@@ -55,13 +55,10 @@ constexpr bool IsLineBreakOrEnd(int c) { return c == 0 || c == '\n' || c == '\r'
 // One bit for each of the 16 bytes at block that is in Stops.
 template <const TStopBytes& Stops>
 unsigned StopMask(const char* block) {
+    static_assert(Stops.AtLeast == NoCode, "only sets of long runs are tested by blocks");
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
     const __m128i atMost = _mm_set1_epi8(static_cast<char>(Stops.AtMost));
     __m128i hits = _mm_cmpeq_epi8(_mm_max_epu8(bytes, atMost), atMost);
-    if constexpr (Stops.AtLeast < NoCode) {
-        const __m128i atLeast = _mm_set1_epi8(static_cast<char>(Stops.AtLeast));
-        hits = _mm_or_si128(hits, _mm_cmpeq_epi8(_mm_max_epu8(bytes, atLeast), bytes));
-    }
     for (char c : Stops.Also) hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)));
     return static_cast<unsigned>(_mm_movemask_epi8(hits));
 }

@@ -154,7 +154,7 @@ TEST(RecordedTokens, RunsOfPiecesFromEveryRange) {
     ExpectRecorded("runs-of-pieces.tokens", records);
 }
 
-// FNV-1a over the numbers of a walk: short enough to record a whole file.
+// FNV-1a over the numbers of walks: short enough to record a whole file.
 class TDigest {
   public:
     void Add(std::uint64_t value) {
@@ -170,6 +170,42 @@ class TDigest {
   private:
     std::uint64_t fHash = 0xCBF29CE484222325;
 };
+
+// Adds one walk's kinds, lengths and end range to digest.
+TLexedLine AddWalk(TDigest& digest, THTMLHighlighter& highlighter, TRange rangeIn,
+                   std::string_view line) {
+    TLexedLine lexed = LexLine(highlighter, rangeIn, line);
+    for (const TToken& token : lexed.Tokens) {
+        digest.Add(static_cast<std::uint64_t>(token.Kind));
+        digest.Add(token.Text.size());
+    }
+    digest.Add(static_cast<std::uint64_t>(lexed.EndRange));
+    return lexed;
+}
+
+// Every byte value at every offset of a run long enough to span two blocks of
+// 16 bytes, with the line's end right after it, a few bytes on, and a block
+// on; scanned from every range, the run bare or opened by a quote. One digest
+// for each byte and opening: "byte bare|quoted digest".
+TEST(RecordedTokens, EveryByteAtEveryOffsetOfARun) {
+    THTMLHighlighter highlighter(nullptr);
+    std::vector<std::string> records;
+    for (int byte = 1; byte < 256; ++byte) {
+        for (std::string_view opening : {"", "\""}) {
+            TDigest digest;
+            for (int before = 0; before <= 33; ++before) {
+                for (int after : {0, 1, 2, 15, 16, 17}) {
+                    const std::string line = std::string(opening) + std::string(before, 'a') +
+                                             static_cast<char>(byte) + std::string(after, 'a');
+                    for (TRange range : EveryRange) AddWalk(digest, highlighter, range, line);
+                }
+            }
+            records.push_back(std::to_string(byte) + (opening.empty() ? " bare " : " quoted ") +
+                              digest.Hex());
+        }
+    }
+    ExpectRecorded("every-byte-in-runs.digests", records);
+}
 
 std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> lines;
@@ -194,13 +230,8 @@ std::string FileRecord(THTMLHighlighter& highlighter, const std::filesystem::pat
     TRange range = TextRange;
     const std::vector<std::string> lines = SplitLines(ReadFile(file));
     for (const std::string& line : lines) {
-        const TLexedLine lexed = LexLine(highlighter, range, line);
-        for (const TToken& token : lexed.Tokens) {
-            digest.Add(static_cast<std::uint64_t>(token.Kind));
-            digest.Add(token.Text.size());
-        }
+        const TLexedLine lexed = AddWalk(digest, highlighter, range, line);
         range = lexed.EndRange;
-        digest.Add(static_cast<std::uint64_t>(range));
         tokens += lexed.Tokens.size();
     }
     return file.lexically_relative(folder).string() + " " + std::to_string(lines.size()) + " " +
