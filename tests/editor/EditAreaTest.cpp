@@ -287,6 +287,31 @@ TEST(EditAreaPainting, PixelsShowCreamBackgroundGutterAndSelection) {
         << "the selected line break";
 }
 
+TEST(EditAreaPainting, InsertDrawsABarCaretAndOverwriteABlock) {
+    QWidget window;
+    auto* area = new TEditArea(&window);
+    area->Lines().Add(" x");
+    area->resize(480, 296);
+    window.show();
+    area->setFocus();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(area->hasFocus());
+    const QColor cream(255, 255, 244);
+    const int y = area->LineHeight() / 2;
+    const int left = TEditArea::GutterWidth + TEditArea::TextOffset;
+    const int middle = left + area->CharWidth() / 2;
+
+    QImage image = area->viewport()->grab().toImage();
+    EXPECT_NE(image.pixelColor(left, y), cream) << "the bar";
+    EXPECT_EQ(image.pixelColor(middle, y), cream) << "no more than a bar";
+
+    QTest::keyClick(area, Qt::Key_Insert);
+    image = area->viewport()->grab().toImage();
+    EXPECT_NE(image.pixelColor(middle, y), cream) << "a block over the whole cell";
+    EXPECT_EQ(image.pixelColor(left + area->CharWidth() + 1, y), cream) << "one cell wide";
+}
+
 TEST(EditAreaPainting, CharacterCellIsBoldWidthAndPlainHeightWithHtml) {
     THTMLHighlighter html(nullptr);
     TEditArea area;
