@@ -93,6 +93,9 @@ TEST(Utf8Line, ColumnInsideATabMeansTheTab) {
     EXPECT_EQ(line.ByteAt(3), 1);
     EXPECT_EQ(line.ByteAt(8), 2);
     EXPECT_EQ(line.Width(), 9);
+    EXPECT_EQ(line.CharFrom(3), 2) << "the first character that begins there or after";
+    EXPECT_EQ(line.CharFrom(1), 1) << "the tab begins in column 1";
+    EXPECT_EQ(line.CharFrom(11), 5) << "virtual cells one to one";
 }
 
 }  // namespace
