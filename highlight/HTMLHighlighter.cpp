@@ -64,19 +64,35 @@ unsigned StopMask(const char* block) {
 }
 #endif
 
-// The first byte of Stops at or after from; nul is the line's first NUL.
-// Whole blocks of 16 bytes are tested while the block ends at the NUL or
-// before it, so no load reaches past the line; the table does the rest.
-template <const TStopBytes& Stops>
-const char* FirstStop(const char* from, [[maybe_unused]] const char* nul) {
-#if defined(__SSE2__)
-    if constexpr (Stops.LongRuns)
-        for (; nul - from >= 15; from += 16)
-            if (const unsigned mask = StopMask<Stops>(from)) return from + __builtin_ctz(mask);
-#endif
+// Every stop ends the scan.
+constexpr auto EveryStop = [](const char*) { return true; };
+
+// The first byte of Stops at or after from for which ends(byte) holds; nul is
+// the line's first NUL. Whole blocks of 16 bytes are tested while the block
+// ends at the NUL or before it, so no load reaches past the line; the table
+// does the rest. ends is asked about each stop once, in line order, so a scan
+// that goes on past some stops does not test their block again.
+template <const TStopBytes& Stops, class Ends = decltype(EveryStop)>
+const char* FirstStop(const char* from, [[maybe_unused]] const char* nul, Ends ends = EveryStop) {
     static constexpr auto Table = BytesWhere([](int code) { return Stops.Holds(code); });
-    while (!Table[static_cast<unsigned char>(*from)]) ++from;
-    return from;
+    const auto isStop = [](const char* c) { return Table[static_cast<unsigned char>(*c)]; };
+#if defined(__SSE2__)
+    if constexpr (Stops.LongRuns) {
+        // A stop right at from, as after each "&" of "&amp;&amp;", is found
+        // without waiting for a block.
+        if (isStop(from)) {
+            if (ends(from)) return from;
+            ++from;
+        }
+        for (; nul - from >= 15; from += 16)
+            for (unsigned mask = StopMask<Stops>(from); mask != 0; mask &= mask - 1) {
+                const char* stop = from + __builtin_ctz(mask);
+                if (ends(stop)) return stop;
+            }
+    }
+#endif
+    for (;; ++from)
+        if (isStop(from) && ends(from)) return from;
 }
 
 }  // namespace
@@ -372,15 +388,16 @@ void THTMLHighlighter::ScanText() {
         return;
     }
     fTokenKind = TextToken;
-    for (;;) {
-        SkipUntil<TextEnd>();
-        if (CharAt(fPos) != '&') return;
-        const int entity = FindEntity(fLineText + fPos);
-        if (entity != NoEntity) {
-            fPendingEntity = entity;
-            fRangeState = EntityRange;
-            return;
-        }
-        ++fPos;
+    // A "&" that begins no entity is text, and the scan goes on after it.
+    int entity = NoEntity;
+    const auto endsText = [&entity](const char* stop) {
+        if (*stop != '&') return true;
+        entity = FindEntity(stop);
+        return entity != NoEntity;
+    };
+    fPos = static_cast<int>(FirstStop<TextEnd>(fLineText + fPos, fLineEnd, endsText) - fLineText);
+    if (entity != NoEntity) {
+        fPendingEntity = entity;
+        fRangeState = EntityRange;
     }
 }
