@@ -1,5 +1,6 @@
 #include "EditPainter.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <algorithm>
 
@@ -47,6 +48,11 @@ const QFont& TEditPainter::FontFor(TFontStyles style) {
         font->setItalic(style.Contains(fsItalic));
         font->setStrikeOut(style.Contains(fsStrikeOut));
         font->setUnderline(style.Contains(fsUnderline));
+        // A glyph's advance is fractional and the cell a whole number of
+        // pixels, so a string drawn in one go would drift off the grid; the
+        // letter spacing makes up the difference on every character.
+        const qreal advance = QFontMetricsF(*font).horizontalAdvance(QLatin1Char('M'));
+        font->setLetterSpacing(QFont::AbsoluteSpacing, fGeometry.CharWidth - advance);
     }
     return *font;
 }

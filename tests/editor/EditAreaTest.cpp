@@ -287,6 +287,21 @@ TEST(EditAreaPainting, PixelsShowCreamBackgroundGutterAndSelection) {
         << "the selected line break";
 }
 
+TEST(EditAreaPainting, EveryCharacterKeepsToItsCellOfTheGrid) {
+    THTMLHighlighter html(nullptr);
+    Area a({std::string(40, 'x') + "W"});
+    a.area.SetHighlighter(&html);
+    const QImage image = a.area.viewport()->grab().toImage();
+    a.area.SetHighlighter(nullptr);
+    const int cell = TEditArea::GutterWidth + TEditArea::TextOffset + 40 * a.area.CharWidth();
+    int right = -1;  // of the last dark pixel on the line: the right edge of W
+    for (int y = 0; y < a.area.LineHeight(); ++y)
+        for (int x = 0; x < image.width() - 20; ++x)
+            if (image.pixelColor(x, y).lightness() < 128) right = std::max(right, x);
+    EXPECT_GE(right, cell + a.area.CharWidth() / 2) << "W, the 41st character, fills its cell";
+    EXPECT_LT(right, cell + a.area.CharWidth()) << "and stays inside it";
+}
+
 TEST(EditAreaPainting, InsertDrawsABarCaretAndOverwriteABlock) {
     QWidget window;
     auto* area = new TEditArea(&window);
