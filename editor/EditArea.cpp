@@ -99,8 +99,9 @@ void TEditArea::HookStore() {
     };
     fLines.OnChanged = [this](TLineStore&) {
         UpdateScrollRanges();
-        // A command looks for brackets once, when it ends.
-        if (fRescan.UpdateCount() == 0) RefreshBrackets();
+        // Looked for again when a command ends or the area next paints, not
+        // once for every line a caller adds.
+        fBracketsStale = true;
     };
 }
 
@@ -261,7 +262,8 @@ void TEditArea::ScrollByLine(int lines) {
 
 void TEditArea::RunBookmark(TEditCommand command) {
     if (!fGutter.BookMarkOptions.EnableKeys) return;
-    if (command >= ecSetMarker0) {
+    const bool set = command >= ecSetMarker0;
+    if (set) {
         fBookmarks.Toggle(command - ecSetMarker0, fBuffer.Caret());
         viewport()->update(0, 0, GutterWidth, viewport()->height());
     } else if (const auto place = fBookmarks.Place(command - ecGotoMarker0)) {
@@ -320,7 +322,13 @@ void TEditArea::InvalidateSelection(const TSelection& before) {
     InvalidateLines(after.Begin().Line, after.End().Line);
 }
 
+std::optional<TBracketPair> TEditArea::HighlightedBrackets() {
+    if (fBracketsStale) RefreshBrackets();
+    return fBrackets;
+}
+
 void TEditArea::RefreshBrackets() {
+    fBracketsStale = false;
     std::optional<TBracketPair> pair;
     if (fBuffer.Options.BracketHighlight) pair = BracketPairAt(fLines, fBuffer.Caret());
     if (pair == fBrackets) return;
@@ -553,6 +561,8 @@ void TEditArea::focusOutEvent(QFocusEvent* event) {
 
 void TEditArea::paintEvent(QPaintEvent* event) {
     try {
+        // A pair found only now repaints its lines once more.
+        if (fBracketsStale) RefreshBrackets();
         QPainter painter(viewport());
         PaintLines(painter, event->rect());
         PaintMargins(painter, event->rect());

@@ -68,7 +68,7 @@ class TEditArea : public QAbstractScrollArea {
     // The point of the viewport where place's cell begins.
     QPoint PointOf(TBufferCoord place) const;
     // The bracket beside the caret and its match while they are highlighted.
-    std::optional<TBracketPair> HighlightedBrackets() const { return fBrackets; }
+    std::optional<TBracketPair> HighlightedBrackets();
 
     // Sees every run painted: the seam through which tests watch painting.
     TPaintObserver OnPaintRun;
@@ -134,6 +134,8 @@ class TEditArea : public QAbstractScrollArea {
     TGutter fGutter;
     std::span<const TEditKeyStroke> fKeystrokes;
     std::optional<TBracketPair> fBrackets;
+    // The text changed since fBrackets was found.
+    bool fBracketsStale = false;
     TMouseDrag fMouseDrag = TMouseDrag::None;
     QPoint fPressPoint;
     TBufferCoord fDropPlace;

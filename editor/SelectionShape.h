@@ -28,9 +28,6 @@ class TSelectionShape {
 
     int FirstLine() const { return fFirstLine; }
     int LastLine() const { return fLastLine; }
-    // The rectangle's columns in column mode, right exclusive.
-    int LeftColumn() const { return fLeftColumn; }
-    int RightColumn() const { return fRightColumn; }
 
     // An empty span for a line outside the selection.
     TLineSpan SpanOn(int line) const;
@@ -43,6 +40,7 @@ class TSelectionShape {
     int fTabWidth;
     int fFirstLine;
     int fLastLine;
+    // The rectangle's columns in column mode, right exclusive.
     int fLeftColumn = 0;
     int fRightColumn = 0;
 };
