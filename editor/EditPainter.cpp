@@ -127,7 +127,9 @@ void TEditPainter::PaintLine(int line, int y, std::string_view bytes,
                                cuts[i] >= selected.Begin && cuts[i + 1] <= selected.End, column);
             }
         }
-        // Past the text, byte offsets and columns go one to one.
+        // Past the text, byte offsets and columns go one to one. The text's
+        // width is counted only then, as it costs a walk of the whole line.
+        if (selected.End <= text.Size() && !selected.Break) return;
         const int virtualBegin = text.ColumnOf(std::max(selected.Begin, text.Size()));
         FillSelectedCells(y, virtualBegin, text.ColumnOf(selected.End));
         if (selected.Break) FillSelectedCells(y, virtualBegin, virtualBegin + 1);
