@@ -561,8 +561,8 @@ void TEditBuffer::Reindent(int columns) {
         const int width = std::max(0, IndentWidth(text, Options.TabWidth) + columns);
         lines.push_back(IsBlankLine(text) ? std::string(text)
                                           : *Respaced(text, oldEnd, width, Options.TabWidth));
-        indentEnds.emplace_back(oldEnd,
-                                oldEnd + static_cast<int>(lines.back().size() - text.size()));
+        const int added = static_cast<int>(lines.back().size()) - static_cast<int>(text.size());
+        indentEnds.emplace_back(oldEnd, oldEnd + added);
     }
     const auto moved = [&](TBufferCoord place) {
         if (place.Line < first || place.Line > last) return place;
