@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <unistd.h>
 #include <vector>
 
 // What every timing program shares: where the corpus lives, and medians.
@@ -33,6 +35,12 @@ double MedianSeconds(Body&& body) {
         seconds.push_back(SecondsSince(start));
     }
     return Median(seconds);
+}
+
+inline long ResidentBytes() {
+    long pages = 0, resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
 }
 
 // The corpus folder from the command line, $VELMORA_CORPUS_DIR or the

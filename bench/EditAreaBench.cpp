@@ -23,12 +23,6 @@ namespace {
 
 using namespace BenchCorpus;
 
-long ResidentBytes() {
-    long pages = 0, resident = 0;
-    std::ifstream("/proc/self/statm") >> pages >> resident;
-    return resident * sysconf(_SC_PAGESIZE);
-}
-
 double PaintSeconds(TEditArea& area) {
     QImage screen(area.size(), QImage::Format_RGB32);
     return MedianSeconds([&] { area.render(&screen); });

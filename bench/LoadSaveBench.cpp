@@ -23,12 +23,6 @@ namespace {
 
 using namespace BenchCorpus;
 
-long ResidentBytes() {
-    long pages = 0, resident = 0;
-    std::ifstream("/proc/self/statm") >> pages >> resident;
-    return resident * sysconf(_SC_PAGESIZE);
-}
-
 std::vector<std::string> NaiveLoad(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY);
     const auto size = static_cast<std::size_t>(::lseek(fd, 0, SEEK_END));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "HTMLHighlighter.h"
+#include "TestFiles.h"
 #include "TokenWalk.h"
 
 namespace {
@@ -93,20 +94,6 @@ TEST(LexerInvariants, HoldOnRandomBytes) {
             ASSERT_EQ(fault, "") << "range " << range << ", line \"" << Escaped(line) << "\"";
         }
     }
-}
-
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // Each file is walked as the editing area walks a document: from the top,

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "HTMLHighlighter.h"
+#include "TestFiles.h"
 #include "TokenWalk.h"
 
 namespace {
@@ -205,20 +206,6 @@ TEST(RecordedTokens, EveryByteAtEveryOffsetOfARun) {
         }
     }
     ExpectRecorded("every-byte-in-runs.digests", records);
-}
-
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // A whole file walked as the editing area walks it, from the top, each line
