@@ -24,7 +24,7 @@ struct TArial {
 
 // A label at its place; without a font or a colour of its own it shows in
 // the window's.
-struct TLabelSpec {
+struct TLabelEntry {
     QLabel* TForm2::*Field;
     QPoint Place;
     const char* Text;
@@ -32,7 +32,7 @@ struct TLabelSpec {
     std::optional<QRgb> Colour;
 };
 
-const TLabelSpec LabelSpecs[] = {
+const TLabelEntry LabelEntries[] = {
     {&TForm2::Label1, {152, 16}, "Velmora 2009", TArial{21, false}, Navy},
     {&TForm2::Label10, {152, 243}, "www.velmora.example", {}, Blue},
     {&TForm2::Label2, {152, 48}, "Программа для быстрого редактирования", {}, {}},
@@ -46,17 +46,17 @@ const TLabelSpec LabelSpecs[] = {
 };
 
 // Plain text that ignores the mouse: the web site address is no link.
-QLabel* MakeLabel(QWidget* parent, const TLabelSpec& spec) {
-    auto* label = new QLabel(QString::fromUtf8(spec.Text), parent);
+QLabel* MakeLabel(QWidget* parent, const TLabelEntry& entry) {
+    auto* label = new QLabel(QString::fromUtf8(entry.Text), parent);
     label->setTextFormat(Qt::PlainText);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
-    if (spec.Font) label->setFont(ArialFont(spec.Font->PixelSize, spec.Font->Bold));
-    if (spec.Colour) {
+    if (entry.Font) label->setFont(ArialFont(entry.Font->PixelSize, entry.Font->Bold));
+    if (entry.Colour) {
         QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, QColor(*spec.Colour));
+        palette.setColor(QPalette::WindowText, QColor(*entry.Colour));
         label->setPalette(palette);
     }
-    label->move(spec.Place);
+    label->move(entry.Place);
     label->adjustSize();
     return label;
 }
@@ -94,7 +94,7 @@ void TForm2::BuildPicture() {
 }
 
 void TForm2::BuildLabels() {
-    for (const TLabelSpec& spec : LabelSpecs) this->*spec.Field = MakeLabel(this, spec);
+    for (const TLabelEntry& entry : LabelEntries) this->*entry.Field = MakeLabel(this, entry);
 }
 
 // Centred each time it shows, wherever it was left: Qt would only place it
