@@ -77,8 +77,12 @@ TEditArea::~TEditArea() {
 }
 
 void TEditArea::HookStore() {
-    fLines.OnLineReplaced = [this](int index) { Repaint(fRescan.OnLineReplaced(index)); };
+    fLines.OnLineReplaced = [this](int index) {
+        fScrollWidth.LinesChanged(index, index);
+        Repaint(fRescan.OnLineReplaced(index));
+    };
     fLines.OnLineAdded = [this](int index) {
+        fScrollWidth.LinesChanged(index, fLines.Count() - 1);
         fBookmarks.LinesChanged(index, fLines.Count());
         Repaint(fRescan.OnLineAdded(index));
     };
@@ -87,12 +91,14 @@ void TEditArea::HookStore() {
         Repaint(fRescan.OnLineDeleted(index));
     };
     fLines.OnLineInserted = [this](int index) {
+        fScrollWidth.LinesChanged(index, index);
         fBookmarks.LinesChanged(index, fLines.Count());
         Repaint(fRescan.OnLineInserted(index));
     };
     fLines.OnLinesCleared = [this](TLineStore&) {
         fBuffer.Reset();
         fBookmarks.Clear();
+        fScrollWidth.Reset();
         verticalScrollBar()->setValue(0);
         horizontalScrollBar()->setValue(0);
         Repaint(fRescan.OnLinesCleared());
@@ -382,7 +388,7 @@ void TEditArea::UpdateScrollRanges() {
     vertical->setRange(0, std::max(0, fBuffer.LineCount() - LinesInWindow()));
     vertical->setPageStep(LinesInWindow());
     QScrollBar* horizontal = horizontalScrollBar();
-    const int columns = std::max(fBuffer.Options.MaxLeftChar, fLines.WidestLineWidth() + 1);
+    const int columns = std::max(fBuffer.Options.MaxLeftChar, fScrollWidth.Widest() + 1);
     horizontal->setRange(0, std::max(0, columns - ColumnsInWindow()));
     horizontal->setPageStep(ColumnsInWindow());
 }

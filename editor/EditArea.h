@@ -14,6 +14,7 @@
 #include "KeyBindings.h"
 #include "LineStore.h"
 #include "Rescan.h"
+#include "ScrollWidth.h"
 
 class TCustomHighlighter;
 
@@ -131,6 +132,7 @@ class TEditArea : public QAbstractScrollArea {
     TEditBuffer fBuffer{fLines};
     TRescan fRescan{fLines};
     TBookmarks fBookmarks;
+    TScrollWidth fScrollWidth{fLines};
     TGutter fGutter;
     std::span<const TEditKeyStroke> fKeystrokes;
     std::optional<TBracketPair> fBrackets;
