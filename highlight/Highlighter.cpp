@@ -72,6 +72,10 @@ void TCustomHighlighter::SkipToLineEnd() {
     while (!AtLineEnd()) NextToken();
 }
 
+void TCustomHighlighter::SkipTokensBefore(int byte) {
+    while (!AtLineEnd() && TokenStart() + static_cast<int>(TokenSpan().size()) <= byte) NextToken();
+}
+
 THighlighterAttributes* TCustomHighlighter::RegisterAttribute(
     std::unique_ptr<THighlighterAttributes> attribute) {
     const std::string& name = attribute->DisplayName();

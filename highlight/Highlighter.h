@@ -69,7 +69,15 @@ class TCustomHighlighter : public TComponent {
     void AddChangeHandler(THandlerKey key, TChangeHandler handler);
     void RemoveChangeHandler(THandlerKey key);
 
-    void SkipToLineEnd();
+    // Reads tokens up to the line's end; CurrentRange then gives the range
+    // the next line starts in. A highlighter may do it without producing
+    // the tokens it passes.
+    virtual void SkipToLineEnd();
+    // Reads on from the current token while it is not the line's end and
+    // ends at or before byte, so that the current token is the first one
+    // reaching past byte, or the line's end. Painting a stretch far along a
+    // long line skips what lies before it with this.
+    virtual void SkipTokensBefore(int byte);
 
   protected:
     // Takes ownership. A display name already present, letter case ignored,

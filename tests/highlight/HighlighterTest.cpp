@@ -176,6 +176,20 @@ TEST(CustomHighlighter, SkipToLineEndAsksBeforeTheFirstStep) {
                                                          "NextToken", "AtLineEnd"}));
 }
 
+TEST(CustomHighlighter, SkipTokensBeforeStopsAtTheFirstTokenReachingPastTheByte) {
+    struct TCase {
+        int Byte;
+        int ExpectedStart;
+    };
+    for (const TCase& c : {TCase{-1, 0}, TCase{0, 0}, TCase{2, 2}, TCase{3, 3}, TCase{4, 4}, TCase{9, 4}}) {
+        ByteHighlighter highlighter(nullptr);
+        highlighter.StartLine("abcd", 0);
+        highlighter.SkipTokensBefore(c.Byte);
+        EXPECT_EQ(highlighter.TokenStart(), c.ExpectedStart) << "byte " << c.Byte;
+        EXPECT_EQ(highlighter.AtLineEnd(), c.ExpectedStart == 4) << "byte " << c.Byte;
+    }
+}
+
 TEST(CustomHighlighter, CopyFromTakesAttributesOfExactlyTheSameName) {
     THTMLHighlighter source(nullptr);
     source.KeyAttri()->SetForeground(clGreen);
