@@ -181,7 +181,8 @@ TEST(CustomHighlighter, SkipTokensBeforeStopsAtTheFirstTokenReachingPastTheByte)
         int Byte;
         int ExpectedStart;
     };
-    for (const TCase& c : {TCase{-1, 0}, TCase{0, 0}, TCase{2, 2}, TCase{3, 3}, TCase{4, 4}, TCase{9, 4}}) {
+    for (const TCase& c :
+         {TCase{-1, 0}, TCase{0, 0}, TCase{2, 2}, TCase{3, 3}, TCase{4, 4}, TCase{9, 4}}) {
         ByteHighlighter highlighter(nullptr);
         highlighter.StartLine("abcd", 0);
         highlighter.SkipTokensBefore(c.Byte);
