@@ -2,15 +2,17 @@
 
 #include <QFont>
 #include <QFontDatabase>
-#include <QSet>
+#include <QStringList>
 
 void SubstituteLiberation(const QString& family, const QString& liberationFamily) {
-    static QSet<QString> substituted;
+    // A few families at most: a list does.
+    static QStringList substituted;
     if (substituted.contains(family)) return;
-    substituted.insert(family);
+    substituted.append(family);
     const QString fileStem = QString(liberationFamily).remove(QLatin1Char(' '));
     for (const char* face : {"Regular", "Bold", "Italic", "BoldItalic"})
         QFontDatabase::addApplicationFont(
-            QStringLiteral("/usr/share/fonts/truetype/liberation/%1-%2.ttf").arg(fileStem, QLatin1String(face)));
+            QStringLiteral("/usr/share/fonts/truetype/liberation/%1-%2.ttf")
+                .arg(fileStem, QLatin1String(face)));
     QFont::insertSubstitution(family, liberationFamily);
 }

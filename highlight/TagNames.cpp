@@ -1,14 +1,8 @@
 #include "TagNames.h"
 
-namespace {
+#include "LineBlocks.h"
 
-constexpr std::int32_t TagCharValue(unsigned char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A' + 1;
-    if (c >= 'a' && c <= 'z') return c - 'a' + 1;
-    if (c == '!') return 123;
-    if (c == '/') return 122;
-    return 0;
-}
+namespace {
 
 TTagCharValues FilledTagCharValues{};
 
@@ -188,47 +182,86 @@ void TTagNames::BuildTagNameSlots() {
 
 THTMLTokenKind TTagNames::ClassifyTagName(const char* position) {
     fNameStart = position;
-    const std::int64_t hash = TagNameHash(position);
-    if (hash >= TagNameSlotCount) return IdentifierToken;
-    return RunSlot(*TagNameSlots[hash]);
+    TNameReading name{};
+#if defined(__SSE2__)
+    if (!BlockFitsInPage(position) || !ReadShortName(position, name)) ReadName(position, name);
+#else
+    ReadName(position, name);
+#endif
+    fNameLength = name.Length;
+    if (name.Hash >= TagNameSlotCount) return IdentifierToken;
+    return RunSlot(*TagNameSlots[name.Hash], name.Folded);
 }
 
-std::int64_t TTagNames::TagNameHash(const char* position) {
+void TTagNames::ReadName(const char* position, TNameReading& name) {
     // 64 bits: a line of 20 million "!" would overflow 32 and could wrap back
     // into the table.
     std::int64_t sum = 0;
+    TNameValues values{};
     const auto* cursor = reinterpret_cast<const unsigned char*>(position);
-    // Exactly the letters, "!" and "/" have a value other than 0.
+    // Exactly the letters, "!" and "/" have a value other than 0. Beyond 16
+    // bytes the values wrap over the first ones: a name that long equals no
+    // keyword, and the lengths tell so before the values are compared.
+    int length = 0;
     while (const std::int32_t value = TagCharValues[*cursor]) {
         sum += value;
+        values[length & 15] = static_cast<std::uint8_t>(value);
+        ++length;
         ++cursor;
     }
+    // Digits are worth 0 in the comparison: the hash tells them apart.
     while (*cursor >= '0' && *cursor <= '9') {
         sum += *cursor - '0';
         ++cursor;
     }
-    fNameLength = static_cast<int>(reinterpret_cast<const char*>(cursor) - fNameStart);
-    return sum;
+    name = {sum, static_cast<int>(reinterpret_cast<const char*>(cursor) - position),
+            std::bit_cast<TFoldedName>(values)};
 }
 
-bool TTagNames::TagNameEquals(std::string_view keyword) {
-    fCompareCursor = fNameStart;
-    if (static_cast<int>(keyword.size()) != fNameLength) return false;
-    // Equal values, not equal bytes: letters match in either case, and any two
-    // digits match, the hash having told them apart already.
-    for (char c : keyword) {
-        if (TagCharValues[static_cast<unsigned char>(c)] !=
-            TagCharValues[static_cast<unsigned char>(*fCompareCursor)])
-            return false;
-        ++fCompareCursor;
-    }
+#if defined(__SSE2__)
+bool TTagNames::ReadShortName(const char* position, TNameReading& name) {
+    // The same values as TagCharValues, computed for 16 bytes at once: a
+    // letter's value is its low five bits.
+    const __m128i bytes = BlockFrom(position);
+    const __m128i fromA =
+        _mm_sub_epi8(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
+    const __m128i letters = BytesAtMost(fromA, 'z' - 'a');
+    const __m128i bangs = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('!'));
+    const __m128i slashes = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('/'));
+    const __m128i from0 = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+    const __m128i digits = BytesAtMost(from0, 9);
+    const auto firstOutside = [](__m128i set, int from) {
+        const unsigned outside = ~static_cast<unsigned>(_mm_movemask_epi8(set)) | 0x10000u;
+        return __builtin_ctz(outside >> from << from);
+    };
+    const int lettersEnd = firstOutside(_mm_or_si128(letters, _mm_or_si128(bangs, slashes)), 0);
+    const int digitsEnd = firstOutside(digits, lettersEnd);
+    // The name may go on past the block: the byte loop reads it.
+    if (digitsEnd >= 16) return false;
+
+    const __m128i places = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m128i inLetters = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(lettersEnd)), places);
+    const __m128i inDigits = _mm_andnot_si128(
+        inLetters, _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(digitsEnd)), places));
+    const __m128i letterValues = _mm_and_si128(letters, _mm_and_si128(bytes, _mm_set1_epi8(0x1F)));
+    const __m128i values = _mm_and_si128(
+        inLetters,
+        _mm_or_si128(letterValues, _mm_or_si128(_mm_and_si128(bangs, _mm_set1_epi8(123)),
+                                                _mm_and_si128(slashes, _mm_set1_epi8(122)))));
+    const __m128i digitValues = _mm_and_si128(inDigits, from0);
+    // A short name's values sum to at most 16 * 123, within each half's 16
+    // bits.
+    const __m128i halves = _mm_sad_epu8(_mm_add_epi8(values, digitValues), _mm_setzero_si128());
+    name.Hash = _mm_cvtsi128_si32(halves) + _mm_extract_epi16(halves, 4);
+    name.Length = digitsEnd;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(name.Folded.data()), values);
     return true;
 }
+#endif
 
-THTMLTokenKind TTagNames::RunSlot(const TTagNameSlot& slot) {
-    for (std::string_view keyword : slot.Keywords) {
-        if (keyword.empty()) break;
-        if (TagNameEquals(keyword)) return KeyToken;
-    }
+THTMLTokenKind TTagNames::RunSlot(const TTagNameSlot& slot, const TFoldedName& folded) const {
+    for (std::size_t i = 0; i < slot.Keywords.size() && !slot.Keywords[i].empty(); ++i)
+        if (static_cast<int>(slot.Keywords[i].size()) == fNameLength && slot.Folded[i] == folded)
+            return KeyToken;
     return UndefKeyToken;
 }

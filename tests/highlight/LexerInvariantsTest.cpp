@@ -96,6 +96,53 @@ TEST(LexerInvariants, HoldOnRandomBytes) {
     }
 }
 
+// Where a walk stands and what it reads from there to the line's end: the
+// start and kind of every token, and the range after the last one.
+std::string RestOfLine(THTMLHighlighter& highlighter) {
+    std::ostringstream rest;
+    for (; !highlighter.AtLineEnd(); highlighter.NextToken())
+        rest << highlighter.TokenStart() << ':' << highlighter.TokenKind() << ' ';
+    rest << "end " << highlighter.TokenStart() << " in " << highlighter.CurrentRange();
+    return rest.str();
+}
+
+// Skipping passes whole batches of tokens unread: it must land on the token
+// that stepping reaches, and the walk must go on from there as it would have.
+// The lines are long enough for several batches.
+TEST(LexerInvariants, SkippingLandsWhereSteppingDoes) {
+    THTMLHighlighter highlighter(nullptr);
+    RandomLines lines(1999);
+    std::string text;
+    while (text.size() < 2000) text += lines.Next();
+    // A NUL would end the tokens long before the line does.
+    std::erase(text, '\0');
+    const TExactLine line(text);
+    const auto startLine = [&](TRange range) {
+        highlighter.ApplyRange(range);
+        highlighter.StartLine(line.Text(), 0);
+    };
+    for (TRange range : EveryRange) {
+        for (int byte = -1; byte <= static_cast<int>(text.size()) + 1; ++byte) {
+            SCOPED_TRACE("range " + std::to_string(range) + ", byte " + std::to_string(byte) +
+                         ", line \"" + Escaped(text) + "\"");
+            startLine(range);
+            while (!highlighter.AtLineEnd() &&
+                   highlighter.TokenStart() + static_cast<int>(highlighter.TokenSpan().size()) <=
+                       byte)
+                highlighter.NextToken();
+            const std::string stepped = RestOfLine(highlighter);
+            startLine(range);
+            highlighter.SkipTokensBefore(byte);
+            ASSERT_EQ(RestOfLine(highlighter), stepped);
+        }
+        startLine(range);
+        const std::string stepped = RestOfLine(highlighter);
+        startLine(range);
+        highlighter.SkipToLineEnd();
+        ASSERT_TRUE(stepped.ends_with(RestOfLine(highlighter))) << "range " << range;
+    }
+}
+
 // Each file is walked as the editing area walks a document: from the top,
 // every line starting in the range the line before ended in.
 TEST(LexerInvariants, HoldOnRealHTMLFiles) {

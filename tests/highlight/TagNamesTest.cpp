@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -141,6 +144,10 @@ const ClassifyCase ClassifyCases[] = {
     {"", UndefKeyToken, 0},
     {"!-x", UndefKeyToken, 1},
     {"zzzzzzzzzz", IdentifierToken, 10},
+    {"aaaaaaaaaaaaaaa", UndefKeyToken, 15},
+    {"aaaaaaaaaaaaaaaa", UndefKeyToken, 16},
+    {"aaaaaaaaaaaaaaaaa", UndefKeyToken, 17},
+    {"/BLOCKQUOTE0000000", UndefKeyToken, 18},
     {"b!r", UndefKeyToken, 3},
     {"i_x", KeyToken, 1},
     {"td:x", KeyToken, 2},
@@ -151,6 +158,37 @@ TEST_F(TagNamesTest, KindAndLengthOfEachCase) {
     for (const ClassifyCase& c : ClassifyCases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(Classify(c.text), std::make_pair(c.kind, c.length));
+    }
+}
+
+// Names about as long as one 16-byte read, and names with letters right after
+// their NUL: wherever a name lies, only its own bytes count.
+TEST_F(TagNamesTest, ResultDoesNotDependOnWhereTheNameLies) {
+    const std::string names[] = {
+        std::string(15, 'a'), std::string(16, 'a'),
+        std::string(17, 'a'), "abcdefghijklmn1",
+        "abcdefghijklmno1",   "abcdefghijklmnop1",
+        "h123456789012345",   "/BLOCKQUOTE",
+        "/blockquote12345",   "td",
+        "!DOCTYPE",           "",
+    };
+    constexpr std::size_t Page = 4096;
+    std::unique_ptr<char[], decltype(&std::free)> pages(
+        static_cast<char*>(std::aligned_alloc(Page, 2 * Page)), &std::free);
+    for (const std::string& name : names) {
+        const TExactLine alone(name);
+        const THTMLTokenKind kind = fTagNames.ClassifyTagName(alone.Text());
+        const int length = fTagNames.NameLength();
+        for (std::size_t end = Page - 20; end <= Page + 20; ++end) {
+            SCOPED_TRACE(name + " ending at " + std::to_string(end));
+            std::fill_n(pages.get(), 2 * Page, 'q');
+            char* at = pages.get() + end - name.size();
+            name.copy(at, name.size());
+            at[name.size()] = '\0';
+            EXPECT_EQ(Classify(std::string_view(at)), std::make_pair(kind, length));
+            EXPECT_EQ(fTagNames.ClassifyTagName(at), kind);
+            EXPECT_EQ(fTagNames.NameLength(), length);
+        }
     }
 }
 
