@@ -597,14 +597,17 @@ void TEditArea::PaintLines(QPainter& painter, const QRect& area) {
         if (line >= fLines.Count()) continue;
         const std::string_view bytes = fLines.GetLine(line);
         const TUtf8Line text(bytes, fLines.TabWidth());
-        const int firstByte = std::min(text.ByteAt(left), text.Size());
-        const int endByte = std::min(text.NextChar(text.ByteAt(lastColumn)), text.Size());
+        // One walk finds both edges: the right one goes on from the left one,
+        // and the painter goes on from there too.
+        const TCharPlace first = text.PlaceOfColumn(left);
+        const TCharPlace last = text.PlaceOfColumn(lastColumn, first);
+        const int endByte = std::min(text.NextChar(last.Byte), text.Size());
         std::vector<TTextRun> runs =
-            LineRuns(Highlighter(), fLines, line, firstByte, endByte, defaults);
+            LineRuns(Highlighter(), fLines, line, first.Byte, endByte, defaults);
         if (fBrackets)
             for (const TBufferCoord bracket : {fBrackets->Bracket, fBrackets->Match})
                 if (bracket.Line == line) InvertBoldAt(runs, bracket.Byte);
-        linePainter.PaintLine(line, y, bytes, runs, selection.SpanOn(line));
+        linePainter.PaintLine(line, y, bytes, first, runs, selection.SpanOn(line));
     }
 }
 

@@ -108,12 +108,12 @@ void TEditPainter::FillSelectedCells(int y, int fromColumn, int toColumn) {
                           fGeometry.LineHeight, ToQColor(clHighlight, fPalette));
 }
 
-void TEditPainter::PaintLine(int line, int y, std::string_view bytes,
+void TEditPainter::PaintLine(int line, int y, std::string_view bytes, TCharPlace start,
                              const std::vector<TTextRun>& runs,
                              const TLineSpan& selected) noexcept {
     try {
         const TUtf8Line text(bytes, fGeometry.TabWidth);
-        int column = runs.empty() ? 0 : text.ColumnOf(runs.front().Begin);
+        int column = runs.empty() ? 0 : text.PlaceOfByte(runs.front().Begin, start).Column;
         for (const TTextRun& run : runs) {
             int cuts[] = {run.Begin, std::clamp(selected.Begin, run.Begin, run.End),
                           std::clamp(selected.End, run.Begin, run.End), run.End};
@@ -128,10 +128,14 @@ void TEditPainter::PaintLine(int line, int y, std::string_view bytes,
             }
         }
         // Past the text, byte offsets and columns go one to one. The text's
-        // width is counted only then, as it costs a walk of the whole line.
+        // width is counted only then, walking on from start.
         if (selected.End <= text.Size() && !selected.Break) return;
-        const int virtualBegin = text.ColumnOf(std::max(selected.Begin, text.Size()));
-        FillSelectedCells(y, virtualBegin, text.ColumnOf(selected.End));
+        const int width = text.PlaceOfByte(text.Size(), start).Column;
+        const auto columnOf = [&](int byte) {
+            return byte >= text.Size() ? width + byte - text.Size() : text.ColumnOf(byte);
+        };
+        const int virtualBegin = columnOf(std::max(selected.Begin, text.Size()));
+        FillSelectedCells(y, virtualBegin, columnOf(selected.End));
         if (selected.Break) FillSelectedCells(y, virtualBegin, virtualBegin + 1);
     } catch (...) {
         // Painting draws what it can; what failed shows at the next repaint.

@@ -48,10 +48,13 @@ class TEditPainter {
 
     TPaintObserver Observer;
 
-    // selected: what the selection covers of this line; its virtual cells
-    // and its line break show as selected cells after the text.
-    void PaintLine(int line, int y, std::string_view text, const std::vector<TTextRun>& runs,
-                   const TLineSpan& selected) noexcept;
+    // start: a character place at or before the first run, from which the
+    // columns of the runs are walked, so that a line painted far along is
+    // not walked from its start again. selected: what the selection covers
+    // of this line; its virtual cells and its line break show as selected
+    // cells after the text.
+    void PaintLine(int line, int y, std::string_view text, TCharPlace start,
+                   const std::vector<TTextRun>& runs, const TLineSpan& selected) noexcept;
 
   private:
     // Paints bytes begin to end, which start in column; returns the column

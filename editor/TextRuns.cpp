@@ -59,10 +59,12 @@ std::vector<TTextRun> LineRuns(TCustomHighlighter* highlighter, const TLineStore
     if (highlighter) {
         highlighter->ApplyRange(lines.LineRange(line));
         highlighter->StartLine(text.data(), line);
+        // Far along a long line the tokens before the span are most of the
+        // walk; the highlighter passes them its own, quicker way.
+        highlighter->SkipTokensBefore(firstByte);
         for (; !highlighter->AtLineEnd() && highlighter->TokenStart() < endByte;
              highlighter->NextToken()) {
             TTextRun run = TokenRun(*highlighter, defaults);
-            if (run.End <= firstByte) continue;
             run.Begin = std::max(run.Begin, firstByte);
             run.End = std::min(run.End, endByte);
             Append(runs, run, IsBlank(highlighter->TokenSpan()));

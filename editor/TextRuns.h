@@ -28,11 +28,12 @@ struct TRunDefaults {
 
 // The runs that paint the bytes firstByte to endByte of a line, walking the
 // line's tokens from the range in its slot. Tokens wholly outside the span are
-// skipped. Neighbouring tokens with equal colours and style share a run, and
-// so does a token of blanks with the run before it when their backgrounds
-// agree, unless either is underlined. Bytes the highlighter never reaches,
-// those after a NUL inside the line, are painted in the defaults. Without a
-// highlighter the whole span is one run in the defaults.
+// skipped, those before it through SkipTokensBefore. Neighbouring tokens with
+// equal colours and style share a run, and so does a token of blanks with the
+// run before it when their backgrounds agree, unless either is underlined.
+// Bytes the highlighter never reaches, those after a NUL inside the line, are
+// painted in the defaults. Without a highlighter the whole span is one run in
+// the defaults.
 std::vector<TTextRun> LineRuns(TCustomHighlighter* highlighter, const TLineStore& lines, int line,
                                int firstByte, int endByte, const TRunDefaults& defaults);
 

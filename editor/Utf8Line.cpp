@@ -1,5 +1,10 @@
 #include "Utf8Line.h"
 
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <bit>
+
 namespace {
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
@@ -28,6 +33,26 @@ bool SecondByteAllowed(unsigned char lead, unsigned char second) {
         default:
             return IsContinuation(second);
     }
+}
+
+bool IsPlainCell(unsigned char byte) { return byte < 0x80 && byte != '\t'; }
+
+// How many bytes from begin on, short of end, are ASCII other than a tab: one
+// byte, one character and one cell each, so a walk may pass them by counting.
+// Sixteen bytes are tested at once: a byte from 0x80 has its top bit set, and
+// so has the mask of a tab compared equal, so one movemask marks every byte
+// that needs the character rule.
+int PlainCells(const char* begin, const char* end) {
+    const __m128i tabs = _mm_set1_epi8('\t');
+    const char* at = begin;
+    for (; end - at >= 16; at += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const auto stops = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(block, _mm_cmpeq_epi8(block, tabs))));
+        if (stops != 0) return static_cast<int>(at - begin) + std::countr_zero(stops);
+    }
+    while (at < end && IsPlainCell(static_cast<unsigned char>(*at))) ++at;
+    return static_cast<int>(at - begin);
 }
 
 }  // namespace
@@ -87,29 +112,55 @@ int TUtf8Line::ColumnAfter(int byte, int column) const {
     return column + 1;
 }
 
-int TUtf8Line::ColumnOf(int byte) const {
-    int column = 0;
-    int at = 0;
-    while (at < byte && at < Size()) {
-        column = ColumnAfter(at, column);
-        at += CharLength(at);
-    }
-    return column + (byte > Size() ? byte - Size() : 0);
+TCharPlace TUtf8Line::NextPlace(TCharPlace place) const {
+    return {place.Byte + CharLength(place.Byte), ColumnAfter(place.Byte, place.Column)};
 }
 
-int TUtf8Line::ByteAt(int column) const {
-    int at = 0;
-    int start = 0;
-    while (at < Size()) {
-        const int after = ColumnAfter(at, start);
-        if (after > column) return at;
-        start = after;
-        at += CharLength(at);
+TCharPlace TUtf8Line::PlaceOfByte(int byte, TCharPlace from) const {
+    const int end = std::min(byte, Size());
+    while (from.Byte < end) {
+        const int plain = PlainCells(fBytes.data() + from.Byte, fBytes.data() + end);
+        from.Byte += plain;
+        from.Column += plain;
+        // A character that begins before byte and reaches past it is passed
+        // whole, so the place is always a character's start.
+        if (from.Byte < end) from = NextPlace(from);
     }
-    return Size() + (column > start ? column - start : 0);
+    return from;
 }
+
+TCharPlace TUtf8Line::PlaceOfColumn(int column, TCharPlace from) const {
+    while (from.Byte < Size()) {
+        const int cellsLeft = column - from.Column;
+        if (cellsLeft < 0) return from;
+        // Plain cells go one to one, so if the cell covering column is plain
+        // it is cellsLeft bytes on: no byte beyond it needs testing.
+        const int end = Size() - from.Byte > cellsLeft ? from.Byte + cellsLeft + 1 : Size();
+        const int plain = PlainCells(fBytes.data() + from.Byte, fBytes.data() + end);
+        if (plain > cellsLeft) return {from.Byte + cellsLeft, column};
+        from.Byte += plain;
+        from.Column += plain;
+        if (from.Byte == Size()) break;
+        const TCharPlace next = NextPlace(from);
+        if (next.Column > column) return from;
+        from = next;
+    }
+    return from;
+}
+
+int TUtf8Line::ColumnOf(int byte) const {
+    return PlaceOfByte(byte).Column + std::max(0, byte - Size());
+}
+
+int TUtf8Line::ByteCovering(TCharPlace place, int column) const {
+    if (place.Byte < Size()) return place.Byte;
+    return Size() + std::max(0, column - place.Column);
+}
+
+int TUtf8Line::ByteAt(int column) const { return ByteCovering(PlaceOfColumn(column), column); }
 
 int TUtf8Line::CharFrom(int column) const {
-    const int byte = ByteAt(column);
-    return ColumnOf(byte) < column ? NextChar(byte) : byte;
+    const TCharPlace place = PlaceOfColumn(column);
+    if (place.Byte < Size() && place.Column < column) return NextChar(place.Byte);
+    return ByteCovering(place, column);
 }

@@ -2,6 +2,15 @@
 
 #include <string_view>
 
+// A character's first byte and the column it begins in: where a column walk
+// can start again instead of at the line's start.
+struct TCharPlace {
+    int Byte = 0;
+    int Column = 0;
+
+    bool operator==(const TCharPlace&) const = default;
+};
+
 // One line's bytes read as UTF-8 characters laid on a grid of columns.
 //
 // A byte that does not begin a valid, shortest-form sequence is a character of
@@ -43,7 +52,22 @@ class TUtf8Line {
     // The column after the character at byte, which begins in column.
     int ColumnAfter(int byte, int column) const;
 
+    // The first character that begins at byte or right of it, or the line's
+    // end for a byte at or past it. The walk starts at from, a character
+    // place at or before byte.
+    TCharPlace PlaceOfByte(int byte, TCharPlace from = {}) const;
+    // The character that covers column, or the line's end when the text ends
+    // left of column. The walk starts at from, a character place at or left
+    // of column.
+    TCharPlace PlaceOfColumn(int column, TCharPlace from = {}) const;
+
   private:
+    // The place of the character after the one at place.
+    TCharPlace NextPlace(TCharPlace place) const;
+    // The byte ByteAt gives for column, once place, the character covering
+    // it or the line's end, is found: past the end one byte per cell.
+    int ByteCovering(TCharPlace place, int column) const;
+
     std::string_view fBytes;
     int fTabWidth;
 };

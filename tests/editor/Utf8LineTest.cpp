@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,112 @@ TEST(Utf8Line, ColumnInsideATabMeansTheTab) {
     EXPECT_EQ(line.CharFrom(3), 2) << "the first character that begins there or after";
     EXPECT_EQ(line.CharFrom(1), 1) << "the tab begins in column 1";
     EXPECT_EQ(line.CharFrom(11), 5) << "virtual cells one to one";
+}
+
+// The rule the column walks must keep to, one character at a time: the walks
+// pass plain ASCII sixteen bytes at once and must land exactly where this does.
+int ExactColumnOf(const TUtf8Line& line, int byte) {
+    int column = 0;
+    for (int at = 0; at < byte && at < line.Size(); at += line.CharLength(at))
+        column = line.ColumnAfter(at, column);
+    return column + std::max(0, byte - line.Size());
+}
+
+int ExactByteAt(const TUtf8Line& line, int column) {
+    int start = 0;
+    for (int at = 0; at < line.Size(); at += line.CharLength(at)) {
+        const int after = line.ColumnAfter(at, start);
+        if (after > column) return at;
+        start = after;
+    }
+    return line.Size() + std::max(0, column - start);
+}
+
+int ExactCharFrom(const TUtf8Line& line, int column) {
+    const int byte = ExactByteAt(line, column);
+    return ExactColumnOf(line, byte) < column ? line.NextChar(byte) : byte;
+}
+
+struct WalkCase {
+    std::string name;
+    std::string bytes;
+};
+
+std::string Repeated(const std::string& piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
+// Every piece that stops the block test, after every length of plain text
+// that puts it before, across and after the edge of a 16-byte block, with
+// plain text after it reaching into the next block.
+std::vector<WalkCase> WalkCases() {
+    const std::pair<const char*, std::string> pieces[] = {
+        {"tab", "\t"},
+        {"two tabs", "\t\t"},
+        {"two-byte character", "\xD0\xBF"},
+        {"three-byte character", "\xE2\x82\xAC"},
+        {"four-byte character", "\xF0\x9F\x98\x80"},
+        {"stray lead byte", "\xFF"},
+        {"stray continuation byte", "\x80"},
+        {"truncated sequence", "\xE2\x82"},
+        {"overlong form", "\xC0\xAF"},
+        {"control characters", std::string("\x01\x7F\0", 3)},
+    };
+    std::vector<WalkCase> cases = {
+        {"empty line", ""},
+        {"long ASCII run", std::string(100, 'a')},
+        {"long ASCII run, then a tab", std::string(100, 'a') + "\tb"},
+        {"Cyrillic only", Repeated("\xD0\xBF", 20)},
+        {"tabs only", Repeated("\t", 20)},
+        {"ends in a truncated sequence", std::string(31, 'a') + "\xF0\x9F\x98"},
+    };
+    for (const auto& [name, piece] : pieces)
+        for (int before = 0; before <= 34; ++before)
+            cases.push_back({std::string(name) + " after " + std::to_string(before) + " bytes",
+                             std::string(before, 'a') + piece + std::string(20, 'b')});
+    return cases;
+}
+
+TEST(Utf8Line, ColumnWalksAgreeWithTheCharacterRule) {
+    for (const WalkCase& c : WalkCases()) {
+        for (int tabWidth : {8, 3, 1}) {
+            SCOPED_TRACE(c.name + ", tab width " + std::to_string(tabWidth));
+            const TUtf8Line line(c.bytes, tabWidth);
+            for (int byte = 0; byte <= line.Size() + 3; ++byte)
+                ASSERT_EQ(line.ColumnOf(byte), ExactColumnOf(line, byte)) << "byte " << byte;
+            const int width = ExactColumnOf(line, line.Size());
+            ASSERT_EQ(line.Width(), width);
+            for (int column = -1; column <= width + 3; ++column) {
+                ASSERT_EQ(line.ByteAt(column), ExactByteAt(line, column)) << "column " << column;
+                ASSERT_EQ(line.CharFrom(column), ExactCharFrom(line, column))
+                    << "column " << column;
+            }
+        }
+    }
+}
+
+TEST(Utf8Line, WalksResumedFromAPlaceEndWhereWalksFromTheStartDo) {
+    for (const WalkCase& c : WalkCases()) {
+        SCOPED_TRACE(c.name);
+        const TUtf8Line line(c.bytes, 8);
+        const int width = line.Width();
+        for (int left = 0; left <= width + 1; ++left) {
+            const TCharPlace from = line.PlaceOfColumn(left);
+            ASSERT_EQ(from.Column, ExactColumnOf(line, from.Byte)) << "column " << left;
+            for (int right = left; right <= width + 1; ++right)
+                ASSERT_EQ(line.PlaceOfColumn(right, from), line.PlaceOfColumn(right))
+                    << "columns " << left << " to " << right;
+        }
+        for (int first = 0; first <= line.Size(); ++first) {
+            const TCharPlace from = line.PlaceOfByte(first);
+            ASSERT_EQ(from.Column, ExactColumnOf(line, from.Byte)) << "byte " << first;
+            for (int last = from.Byte; last <= line.Size() + 1; ++last)
+                ASSERT_EQ(line.PlaceOfByte(last, from), line.PlaceOfByte(last))
+                    << "bytes " << first << " to " << last;
+        }
+    }
 }
 
 }  // namespace
