@@ -22,8 +22,12 @@ QPalette::ColorRole RoleOf(TGraphicsColor color) {
 }
 
 // Control characters have no glyph of their own, so they show like stray bytes.
+// A tab is a control character too, but it shows as the blank cells it
+// spans.
 bool NeedsSubstitute(const TUtf8Line& text, int byte) {
-    return !text.IsValidChar(byte) || text.CodePoint(byte) < 0x20 || text.CodePoint(byte) == 0x7F;
+    if (!text.IsValidChar(byte)) return true;
+    const char32_t code = text.CodePoint(byte);
+    return (code < 0x20 && code != U'\t') || code == 0x7F;
 }
 
 }  // namespace

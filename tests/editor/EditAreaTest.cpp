@@ -302,6 +302,24 @@ TEST(EditAreaPainting, EveryCharacterKeepsToItsCellOfTheGrid) {
     EXPECT_LT(right, cell + a.area.CharWidth()) << "and stays inside it";
 }
 
+// Whether anything dark is drawn in the cells from first to end of line 0.
+bool InkInCells(TEditArea& area, int first, int end) {
+    const QImage image = area.viewport()->grab().toImage();
+    const int left = TEditArea::GutterWidth + TEditArea::TextOffset;
+    for (int y = 0; y < area.LineHeight(); ++y)
+        for (int x = left + first * area.CharWidth(); x < left + end * area.CharWidth(); ++x)
+            if (image.pixelColor(x, y).lightness() < 128) return true;
+    return false;
+}
+
+TEST(EditAreaPainting, ATabIsBlankWhereAControlCharacterShowsItsSubstitute) {
+    Area tab({"\tW"});
+    EXPECT_FALSE(InkInCells(tab.area, 0, 8)) << "a tab's cells are blank";
+    EXPECT_TRUE(InkInCells(tab.area, 8, 9)) << "W after the tab";
+    Area control({"\x01W"});
+    EXPECT_TRUE(InkInCells(control.area, 0, 1)) << "the substitute of a control character";
+}
+
 TEST(EditAreaPainting, InsertDrawsABarCaretAndOverwriteABlock) {
     QWidget window;
     auto* area = new TEditArea(&window);
