@@ -101,8 +101,8 @@ int TEditPainter::PaintPiece(int line, int y, const TUtf8Line& text, TTextRun pi
     for (const auto& [at, run] : texts) fPainter.drawText(XOf(at), baseline, run);
     for (int at : substitutes) DrawSubstitute(y, at);
     if (Observer)
-        Observer(
-            {line, text.Bytes().substr(piece.Begin, piece.End - piece.Begin), piece, selected});
+        Observer({line, startColumn, text.Bytes().substr(piece.Begin, piece.End - piece.Begin),
+                  piece, selected});
     return column;
 }
 

@@ -22,6 +22,7 @@ QColor ToQColor(TGraphicsColor color, const QPalette& palette);
 // A run as it reached the screen, for anyone who wants to watch painting.
 struct TPaintedRun {
     int Line;
+    int Column;  // where the run's first character is drawn
     std::string_view Bytes;
     TTextRun Run;
     bool Selected;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
 #include <set>
 #include <string>
@@ -12,6 +13,7 @@
 #include "EditArea.h"
 #include "EditFont.h"
 #include "HTMLHighlighter.h"
+#include "Utf8Line.h"
 
 namespace {
 
@@ -273,6 +275,63 @@ TEST(EditAreaPainting, BytesAfterANulArePaintedInTheAreaColours) {
     EXPECT_EQ(runs[1].first, std::string("\0<p>", 4)) << "bytes after a NUL are still drawn";
     EXPECT_EQ(runs[1].second.Foreground, clWindowText);
     EXPECT_EQ(runs[1].second.Background, TEditArea::DefaultColor);
+}
+
+// Far along a long line the tokens before the view are passed unread and the
+// columns are walked from the view's left edge on: at every scroll position
+// the painted runs must start at the view's left edge, follow one another, be
+// drawn in their own columns, and carry the colours that a walk from the
+// line's start gives each byte.
+TEST(EditAreaPainting, ALongLineScrolledAlongIsPaintedAsItsTokensSay) {
+    THTMLHighlighter html(nullptr);
+    std::string line;
+    for (int i = 0; i < 300; ++i)
+        line += "<td class=\"x\">\xD0\x9F\xD1\x80\xD0\xB8&amp;\t<!-- c --> ";
+    std::vector<THighlighterAttributes*> attributeAt(line.size());
+    html.ClearRange();
+    html.StartLine(line.c_str(), 0);
+    for (; !html.AtLineEnd(); html.NextToken())
+        std::fill_n(attributeAt.begin() + html.TokenStart(), html.TokenSpan().size(),
+                    html.TokenAttribute());
+    const auto foregroundOf = [](const THighlighterAttributes* attribute) {
+        return attribute->Foreground() == clNone ? clWindowText : attribute->Foreground();
+    };
+
+    Area a({line, "x"});
+    a.area.SetHighlighter(&html);
+    // The caret leaves the line, so that no bracket next to it is marked.
+    a.Key(Qt::Key_Down);
+    std::vector<TTextRun> runs;
+    a.area.OnPaintRun = [&](const TPaintedRun& painted) {
+        if (painted.Line != 0) return;
+        runs.push_back(painted.Run);
+        EXPECT_EQ(painted.Column, TUtf8Line(line, 8).ColumnOf(painted.Run.Begin))
+            << "drawn in the column of its first byte";
+    };
+    const TUtf8Line text(line, 8);
+    for (int column : {0, 1, 7, 500, 4001, text.Width()}) {
+        runs.clear();
+        a.area.horizontalScrollBar()->setValue(column);
+        // As far as the scroll bar goes, when that is short of column.
+        const int left = a.area.horizontalScrollBar()->value();
+        SCOPED_TRACE("scrolled to column " + std::to_string(left));
+        a.area.viewport()->grab();
+        ASSERT_FALSE(runs.empty());
+        EXPECT_EQ(runs.front().Begin, text.ByteAt(left));
+        EXPECT_GE(runs.back().End, std::min(text.Size(), text.ByteAt(left + 40)));
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            if (i > 0) {
+                EXPECT_EQ(runs[i].Begin, runs[i - 1].End) << "run " << i;
+            }
+            for (int byte = runs[i].Begin; byte < runs[i].End; ++byte) {
+                // Blanks share the run before them, whatever their own colour.
+                if (attributeAt[byte] == html.SpaceAttri()) continue;
+                ASSERT_EQ(runs[i].Foreground, foregroundOf(attributeAt[byte])) << "byte " << byte;
+                ASSERT_EQ(runs[i].Style, attributeAt[byte]->Style()) << "byte " << byte;
+            }
+        }
+    }
+    a.area.SetHighlighter(nullptr);
 }
 
 TEST(EditAreaPainting, PixelsShowCreamBackgroundGutterAndSelection) {
