@@ -16,8 +16,6 @@ constexpr TStopBytes TextEnd{' ' - 1, NoStopCode, "&<"};
 
 constexpr bool IsLineBreakOrEnd(unsigned char c) { return c == 0 || c == '\n' || c == '\r'; }
 
-}  // namespace
-
 // Where the scan goes on after a token: one place per range, the ranges
 // that dispatch like TagRange sharing its place.
 enum class TScanPlace { Text, TagName, Tag, Value, Comment, ASP };
@@ -40,6 +38,8 @@ constexpr TScanPlace PlaceOf(TRange range) {
             return TScanPlace::Tag;
     }
 }
+
+}  // namespace
 
 // The scan of one run of tokens, its state in locals so that the compiler
 // keeps it in registers. Each handler takes its bytes by advancing At, sets
