@@ -1,6 +1,8 @@
 #include "Utf8Line.h"
 
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <bit>
@@ -43,14 +45,16 @@ bool IsPlainCell(unsigned char byte) { return byte < 0x80 && byte != '\t'; }
 // so has the mask of a tab compared equal, so one movemask marks every byte
 // that needs the character rule.
 int PlainCells(const char* begin, const char* end) {
-    const __m128i tabs = _mm_set1_epi8('\t');
     const char* at = begin;
+#if defined(__SSE2__)
+    const __m128i tabs = _mm_set1_epi8('\t');
     for (; end - at >= 16; at += 16) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
         const auto stops = static_cast<unsigned>(
             _mm_movemask_epi8(_mm_or_si128(block, _mm_cmpeq_epi8(block, tabs))));
         if (stops != 0) return static_cast<int>(at - begin) + std::countr_zero(stops);
     }
+#endif
     while (at < end && IsPlainCell(static_cast<unsigned char>(*at))) ++at;
     return static_cast<int>(at - begin);
 }
