@@ -135,11 +135,11 @@ void TEditPainter::PaintLine(int line, int y, std::string_view bytes, TCharPlace
         // width is counted only then, walking on from start.
         if (selected.End <= text.Size() && !selected.Break) return;
         const int width = text.PlaceOfByte(text.Size(), start).Column;
-        const auto columnOf = [&](int byte) {
-            return byte >= text.Size() ? width + byte - text.Size() : text.ColumnOf(byte);
+        const auto virtualColumn = [&](int byte) {
+            return width + std::max(0, byte - text.Size());
         };
-        const int virtualBegin = columnOf(std::max(selected.Begin, text.Size()));
-        FillSelectedCells(y, virtualBegin, columnOf(selected.End));
+        const int virtualBegin = virtualColumn(selected.Begin);
+        FillSelectedCells(y, virtualBegin, virtualColumn(selected.End));
         if (selected.Break) FillSelectedCells(y, virtualBegin, virtualBegin + 1);
     } catch (...) {
         // Painting draws what it can; what failed shows at the next repaint.

@@ -181,7 +181,6 @@ void TTagNames::BuildTagNameSlots() {
 }
 
 THTMLTokenKind TTagNames::ClassifyTagName(const char* position) {
-    fNameStart = position;
     TNameReading name{};
 #if defined(__SSE2__)
     if (!BlockFitsInPage(position) || !ReadShortName(position, name)) ReadName(position, name);

@@ -86,6 +86,5 @@ class TTagNames {
     THTMLTokenKind RunSlot(const TTagNameSlot& slot, const TFoldedName& folded) const;
 
     int fNameLength = 0;
-    const char* fNameStart = nullptr;
     std::array<const TTagNameSlot*, TagNameSlotCount> TagNameSlots{};
 };
