@@ -104,6 +104,16 @@ class THTMLScanner::TCursor {
     template <THTMLRange InRange>
     TScanPlace RunCharHandler() {
         constexpr TScanPlace Here = PlaceOf(InRange);
+        if constexpr (InRange == TagRange) {
+            // After a tag's name or value, either of these is as likely as
+            // the other. Compared straight away, the byte settles the choice
+            // sooner than the table does, so a wrong guess costs less.
+            if (Byte() == '>') return HandleCloseAngle();
+            if (Byte() == ' ') {
+                HandleSpace();
+                return Here;
+            }
+        }
         switch (fScanner.fCharHandlers[Byte()]) {
             case TCharHandler::Nul:
                 HandleNul();
@@ -138,7 +148,8 @@ class THTMLScanner::TCursor {
     void HandleSpace() {
         Kind = SpaceToken;
         ++At;
-        SkipUntil<SpaceEnd>();
+        // Nearly every space is a single blank, whose end needs no block read.
+        if (Byte() <= ' ') SkipUntil<SpaceEnd>();
     }
 
     void HandleLineFeed() {
