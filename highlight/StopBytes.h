@@ -28,10 +28,9 @@ inline constexpr int NoStopCode = 256;
 namespace StopBytesDetail {
 
 #if defined(__SSE2__)
-// One bit for each byte of the aligned block at at that is in Stops.
+// One bit for each byte of bytes that is in Stops.
 template <const TStopBytes& Stops>
-inline unsigned StopMask(std::uintptr_t at) {
-    const __m128i bytes = AlignedBlockAt(at);
+inline unsigned StopMask(__m128i bytes) {
     const __m128i atMost = _mm_set1_epi8(static_cast<char>(Stops.AtMost));
     __m128i hits = _mm_cmpeq_epi8(_mm_max_epu8(bytes, atMost), atMost);
     if constexpr (Stops.AtLeast < NoStopCode) {
@@ -40,6 +39,18 @@ inline unsigned StopMask(std::uintptr_t at) {
     }
     for (char c : Stops.Also) hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)));
     return static_cast<unsigned>(_mm_movemask_epi8(hits));
+}
+
+// The first of the stops marked in mask, of the block that lies blockOffset
+// bytes from from, for which ends holds; null when there is none.
+template <class Ends>
+inline const char* FirstEndingStop(const char* from, std::intptr_t blockOffset, unsigned mask,
+                                   Ends& ends) {
+    for (; mask != 0; mask &= mask - 1) {
+        const char* stop = from + (blockOffset + __builtin_ctz(mask));
+        if (ends(stop)) return stop;
+    }
+    return nullptr;
 }
 #else
 template <const TStopBytes& Stops>
@@ -56,25 +67,28 @@ inline constexpr auto Table = [] {
 inline constexpr auto EveryStop = [](const char*) { return true; };
 
 // The first byte of Stops at or after from, in a NUL-terminated line, for
-// which ends(byte) holds. The line is read in aligned blocks of 16 bytes, so
-// a run of any length costs no mispredicted loop exit, and neither does the
-// end of the line. ends is asked about each stop once, in line order, and
-// must hold at the NUL.
+// which ends(byte) holds. ends is asked about each stop once, in line order,
+// and must hold at the NUL.
 template <const TStopBytes& Stops, class Ends = decltype(EveryStop)>
 inline const char* FirstStop(const char* from, Ends ends = EveryStop) {
     static_assert(Stops.Holds(0), "a scan must stop at the line's NUL");
     using namespace StopBytesDetail;
 #if defined(__SSE2__)
-    std::uintptr_t block = reinterpret_cast<std::uintptr_t>(from) & ~std::uintptr_t{15};
-    unsigned mask = StopMask<Stops>(block) & (~0u << (reinterpret_cast<std::uintptr_t>(from) & 15));
+    // The 16 bytes from from in one read, so that a token shorter than that,
+    // which most are, ends with no loop exit to mispredict.
+    if (BlockFitsInPage(from)) {
+        if (const char* stop = FirstEndingStop(from, 0, StopMask<Stops>(BlockFrom(from)), ends))
+            return stop;
+        from += 16;
+    }
+    // Then aligned blocks, which never cross a page.
+    const auto at = reinterpret_cast<std::uintptr_t>(from);
+    std::intptr_t blockOffset = -static_cast<std::intptr_t>(at & 15);
+    unsigned mask = StopMask<Stops>(AlignedBlockAt(at)) & (~0u << (at & 15));
     for (;;) {
-        for (; mask != 0; mask &= mask - 1) {
-            const char* stop =
-                from + (block + __builtin_ctz(mask) - reinterpret_cast<std::uintptr_t>(from));
-            if (ends(stop)) return stop;
-        }
-        block += 16;
-        mask = StopMask<Stops>(block);
+        if (const char* stop = FirstEndingStop(from, blockOffset, mask, ends)) return stop;
+        blockOffset += 16;
+        mask = StopMask<Stops>(AlignedBlockAt(at + blockOffset));
     }
 #else
     for (;; ++from)
