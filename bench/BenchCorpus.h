@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 // What every timing program shares: where the corpus lives, and medians.
@@ -35,6 +36,22 @@ double MedianSeconds(Body&& body) {
         seconds.push_back(SecondsSince(start));
     }
     return Median(seconds);
+}
+
+// The medians of Runs timings each of first and second, run by turns so that
+// a spell of load on the machine slows both alike and leaves their ratio be.
+template <class First, class Second>
+std::pair<double, double> MedianSecondsByTurns(First&& first, Second&& second) {
+    std::vector<double> firstSeconds, secondSeconds;
+    for (int run = 0; run < Runs; ++run) {
+        auto start = Clock::now();
+        first();
+        firstSeconds.push_back(SecondsSince(start));
+        start = Clock::now();
+        second();
+        secondSeconds.push_back(SecondsSince(start));
+    }
+    return {Median(firstSeconds), Median(secondSeconds)};
 }
 
 inline long ResidentBytes() {

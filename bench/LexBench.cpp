@@ -42,8 +42,8 @@ void BenchCorpusFile(THTMLHighlighter& highlighter, const std::string& path) {
     TLineStore lines;
     lines.LoadFile(path);
     const double mb = TotalBytes(lines) / 1e6;
-    const double walk = MedianSeconds([&] { WalkAllTokens(highlighter, lines); });
-    const double table = MedianSeconds([&] { ReadThroughTable(lines); });
+    const auto [walk, table] = MedianSecondsByTurns([&] { WalkAllTokens(highlighter, lines); },
+                                                    [&] { ReadThroughTable(lines); });
     std::printf("token walk over %s: %.0f MB/s (target >= 400); table loop %.0f MB/s; ratio %.2f (target >= 0.25)\n",
                 path.c_str(), mb / walk, mb / table, table / walk);
 }
