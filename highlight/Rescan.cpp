@@ -57,7 +57,9 @@ TRepaint TRescan::OnLineAdded(int index) {
 
 TRepaint TRescan::OnLineDeleted(int index) {
     RescanAround(index);
-    return TRepaint::FromLineToDocumentEnd(index);
+    // The lines that moved up leave rows below the new end that still show
+    // old text.
+    return TRepaint::FromLineToWindowEnd(index);
 }
 
 TRepaint TRescan::OnLineInserted(int index) {

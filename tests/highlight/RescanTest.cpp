@@ -151,7 +151,7 @@ TEST_F(RescanTest, DeletingLineZeroClearsItsSlot) {
     fLines.Delete(0);
     EXPECT_EQ(fHighlighter.log, (Log{"clear", "start 0"}));
     EXPECT_EQ(Slots(), (std::vector<TRange>{TextRange, TextRange}));
-    EXPECT_EQ(fRepaint, TRepaint::FromLineToDocumentEnd(0));
+    EXPECT_EQ(fRepaint, TRepaint::FromLineToWindowEnd(0));
 }
 
 TEST_F(RescanTest, LinesReplacedUnderOneUpdateAreScannedWhenItEnds) {
