@@ -86,7 +86,7 @@ void TForm1::showEvent(QShowEvent* event) {
 void TForm1::MenuItem1Click() {}
 
 void TForm1::MenuItem3Click() {
-    RunGuarded(this, [this] { EditArea1->Lines().Clear(); });
+    RunGuarded(this, [this] { EditArea1->Model().ClearDocument(); });
 }
 
 void TForm1::MenuItem4Click() {
@@ -108,7 +108,7 @@ void TForm1::MenuItem8Click() { Form2->exec(); }
 void TForm1::OpenChosenFile() {
     if (!OpenDialog1->Execute()) return;
     try {
-        EditArea1->Lines().LoadFile(LocalName(OpenDialog1->FileName()));
+        EditArea1->Model().LoadDocument(LocalName(OpenDialog1->FileName()));
     } catch (...) {
         // No file name is ever shown, so after a failed Open a Save without a
         // dialog would write the text on screen over a file it never came

@@ -15,23 +15,16 @@ std::vector<int> TBookmarks::OnLine(int line) const {
     return numbers;
 }
 
-void TBookmarks::LinesChanged(int index, int lineCount) {
-    const int added = lineCount - fLineCount;
-    const bool appended = added > 0 && index >= fLineCount;
-    fLineCount = lineCount;
-    // An empty document still shows one line, which may hold bookmarks; the
-    // line that is then appended is that line, not one before it.
-    if (appended) return;
+void TBookmarks::LinesChanged(const TLineChange& change) {
     for (std::optional<TBufferCoord>& mark : fPlaces) {
-        if (!mark || mark->Line < index) continue;
-        if (added < 0 && mark->Line < index - added)
+        if (!mark) continue;
+        if (change.IsGone(mark->Line))
             mark.reset();
         else
-            mark->Line += added;
+            mark->Line = change.Moved(mark->Line);
     }
 }
 
-void TBookmarks::Clear() {
-    fPlaces.fill(std::nullopt);
-    fLineCount = 0;
-}
+void TBookmarks::MoveWithinLine(int number, int byte) { fPlaces.at(number)->Byte = byte; }
+
+void TBookmarks::Clear() { fPlaces.fill(std::nullopt); }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "BufferCoord.h"
+#include "LineChange.h"
 
 // How bookmarks behave and show: whether their keys work, whether their
 // glyphs are drawn, and where in the gutter (pixels from its left edge, and
@@ -17,12 +18,8 @@ struct TBookMarkOptions {
 };
 
 // The ten numbered bookmarks of a document. Each marks a place; it moves with
-// its line when lines are inserted or deleted above it, and vanishes when its
-// own line is deleted.
-//
-// The owner reports every change of the line count through LinesChanged,
-// with the store's new count, so that insertions and deletions are told apart
-// by the count alone, as the store's notifications give only the first line.
+// its line when lines are inserted or deleted above it, stays when its line is
+// replaced, and vanishes when its own line is deleted.
 class TBookmarks {
   public:
     static constexpr int Count = 10;
@@ -34,13 +31,13 @@ class TBookmarks {
     // The numbers of the bookmarks on a line, smallest first.
     std::vector<int> OnLine(int line) const;
 
-    // Lines were inserted before index, or deleted from index on; lineCount is
-    // the number of lines now.
-    void LinesChanged(int index, int lineCount);
-    // Every line is gone.
+    // Follows every change of the document's lines.
+    void LinesChanged(const TLineChange& change);
+    // Moves bookmark number within its line, where an edit left it off a
+    // character's start.
+    void MoveWithinLine(int number, int byte);
     void Clear();
 
   private:
     std::array<std::optional<TBufferCoord>, Count> fPlaces;
-    int fLineCount = 0;
 };

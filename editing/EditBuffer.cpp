@@ -33,6 +33,32 @@ TBufferCoord CoordAfter(TBufferCoord start, std::string_view text) {
     return {start.Line + static_cast<int>(breaks), static_cast<int>(text.size() - lastBreak - 1)};
 }
 
+// CR LF, LF and CR each end a line; the editing commands know '\n' only.
+std::string WithLineFeeds(std::string_view text) {
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r') {
+            bytes += text[i];
+            continue;
+        }
+        bytes += '\n';
+        if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    }
+    return bytes;
+}
+
+// Typed text as a keyboard could have typed it: line ends as breaks, and no
+// control character but tab.
+std::string TypedText(std::string_view text) {
+    std::string bytes = WithLineFeeds(text);
+    std::erase_if(bytes, [](char byte) {
+        const auto code = static_cast<unsigned char>(byte);
+        return (code < 0x20 && byte != '\t' && byte != '\n') || code == 0x7F;
+    });
+    return bytes;
+}
+
 // Drops trailing blanks; reports whether there were any.
 bool TrimRight(std::string& line) {
     const size_t kept = line.find_last_not_of(" \t") + 1;
@@ -212,31 +238,17 @@ std::string TEditBuffer::SelectedText() const {
     return text;
 }
 
-void TEditBuffer::WriteLines(int first, int oldCount, const std::vector<std::string>& lines) {
-    // Lines that keep their text keep their records, so a bookmark or a range
-    // slot stays with its text: a break at a line's start inserts a line
-    // before it, a deleted line is the one that goes.
+void TEditBuffer::WriteLines(int first, int oldCount, const std::vector<std::string>& lines,
+                             bool keepLast) {
     oldCount = std::min(oldCount, fLines.Count() - first);
     const int newCount = static_cast<int>(lines.size());
-    int same = 0;
-    while (same < std::min(oldCount, newCount) && fLines.GetLine(first + same) == lines[same])
-        ++same;
-    int sameAtEnd = 0;
-    while (sameAtEnd < std::min(oldCount, newCount) - same &&
-           fLines.GetLine(first + oldCount - 1 - sameAtEnd) == lines[newCount - 1 - sameAtEnd])
-        ++sameAtEnd;
-    const int at = first + same;
-    const int oldMiddle = oldCount - same - sameAtEnd;
-    const int newMiddle = newCount - same - sameAtEnd;
-    for (int i = 0; i < std::min(oldMiddle, newMiddle); ++i)
-        fLines.SetLine(at + i, lines[same + i]);
-    if (oldMiddle > newMiddle) fLines.DeleteLineRange(at + newMiddle, oldMiddle - newMiddle);
-    if (newMiddle > oldMiddle) {
-        // Blank lines first and their texts after, so that a long paste is
-        // scanned once when the command ends rather than once per line.
-        fLines.InsertEmptyLines(at + oldMiddle, newMiddle - oldMiddle);
-        for (int i = oldMiddle; i < newMiddle; ++i) fLines.SetLine(at + i, lines[same + i]);
-    }
+    const int changedAt = keepLast ? first : first + std::min(oldCount, newCount);
+    if (oldCount > newCount) fLines.DeleteLineRange(changedAt, oldCount - newCount);
+    // Blank lines first and their texts after, so that a long paste is
+    // scanned once when the command ends rather than once per line.
+    if (newCount > oldCount) fLines.InsertEmptyLines(changedAt, newCount - oldCount);
+    for (int i = 0; i < newCount; ++i)
+        if (fLines.GetLine(first + i) != lines[i]) fLines.SetLine(first + i, lines[i]);
 }
 
 TEditChange TEditBuffer::Apply(TBufferCoord start, TBufferCoord end, std::string_view bytes,
@@ -247,6 +259,7 @@ TEditChange TEditBuffer::Apply(TBufferCoord start, TBufferCoord end, std::string
     const int endByte = std::min<int>(end.Byte, fLines.GetLine(end.Line).size());
 
     TEditChange change;
+    change.MadeFirstLine = fLines.Count() == 0;
     change.Start = {start.Line, startByte};
     change.Removed = TextBetween(change.Start, {end.Line, endByte});
     change.Inserted = padding + std::string(bytes);
@@ -264,7 +277,7 @@ TEditChange TEditBuffer::Apply(TBufferCoord start, TBufferCoord end, std::string
         change.Start = {start.Line, 0};
         change.Inserted = JoinLines(lines);
     }
-    WriteLines(start.Line, end.Line - start.Line + 1, lines);
+    WriteLines(start.Line, end.Line - start.Line + 1, lines, startByte == 0 && endByte == 0);
     return change;
 }
 
@@ -276,8 +289,8 @@ void TEditBuffer::Edit(TBufferCoord start, TBufferCoord end, std::string_view by
     const TBufferCoord caretAfter = CoordAfter(
         {start.Line, startByte}, std::string(start.Byte - startByte, ' ') + std::string(bytes));
     TEditChange change = Apply(start, end, bytes, Options.TrimTrailingSpaces);
-    fSelection.MoveTo(caretAfter);
-    fDesiredColumn = ColumnOf(caretAfter);
+    // The new text may join the bytes around it into other characters.
+    PutCaret(caretAfter);
     change.Kind = kind;
     change.SelectionBefore = selectionBefore;
     change.SelectionAfter = fSelection;
@@ -370,15 +383,26 @@ void TEditBuffer::DeleteSelection() {
 }
 
 void TEditBuffer::Type(std::string_view bytes) {
+    const std::string text = TypedText(bytes);
     AsOneStep([&] {
-        if (!fSelection.IsEmpty() || Options.InsertMode)
-            return ReplaceSelection(bytes, TChangeKind::Typing);
-        TBufferCoord end = Caret();
-        const TUtf8Line line(fLines.GetLine(end.Line), 1);
-        for (int n = CharCount(bytes); n > 0 && end.Byte < line.Size(); --n)
-            end.Byte = line.NextChar(end.Byte);
-        Edit(Caret(), end, bytes, TChangeKind::Typing);
+        size_t lineStart = 0;
+        for (size_t lineEnd; (lineEnd = text.find('\n', lineStart)) != std::string::npos;
+             lineStart = lineEnd + 1) {
+            TypeOnLine(std::string_view(text).substr(lineStart, lineEnd - lineStart));
+            LineBreak();
+        }
+        TypeOnLine(std::string_view(text).substr(lineStart));
     });
+}
+
+void TEditBuffer::TypeOnLine(std::string_view bytes) {
+    if (!fSelection.IsEmpty() || Options.InsertMode)
+        return ReplaceSelection(bytes, TChangeKind::Typing);
+    TBufferCoord end = Caret();
+    const TUtf8Line line(fLines.GetLine(end.Line), 1);
+    for (int n = CharCount(bytes); n > 0 && end.Byte < line.Size(); --n)
+        end.Byte = line.NextChar(end.Byte);
+    Edit(Caret(), end, bytes, TChangeKind::Typing);
 }
 
 TBufferCoord TEditBuffer::InsertSelected(TBufferCoord at, std::string_view bytes,
@@ -392,7 +416,8 @@ TBufferCoord TEditBuffer::InsertSelected(TBufferCoord at, std::string_view bytes
     return at;
 }
 
-void TEditBuffer::Paste(std::string_view bytes, TSelectionMode shape) {
+void TEditBuffer::Paste(std::string_view text, TSelectionMode shape) {
+    const std::string bytes = WithLineFeeds(text);
     AsOneStep([&] {
         if (shape == smNormal ||
             (shape == smLine && fSelection.Mode() == smLine && !fSelection.IsEmpty()))
@@ -572,7 +597,8 @@ void TEditBuffer::Reindent(int columns) {
     const TSelection before = fSelection;
     AsOneStep([&] {
         ReplaceLines(first, last, lines);
-        fSelection.Select(moved(before.Anchor()), moved(before.Caret()));
+        // Trimmed blanks or a deeper indent may leave a place out of reach.
+        fSelection.Select(Clamped(moved(before.Anchor())), Clamped(moved(before.Caret())));
     });
 }
 
@@ -611,16 +637,15 @@ void TEditBuffer::DropSelection(TBufferCoord at, bool copy) {
             target = PlaceAfterRemoval(at);
             DeleteSelection();
         }
-        const TBufferCoord start = InsertSelected(target, text, mode);
-        fSelection.Select(start, Caret());
+        const TBufferCoord start = InsertSelected(Clamped(target), text, mode);
+        fSelection.Select(Clamped(start), Caret());
     });
 }
 
 void TEditBuffer::Undo() {
     if (!fUndo.CanUndo()) return;
     const TUndoStep step = fUndo.TakeUndo();
-    for (auto change = step.rbegin(); change != step.rend(); ++change)
-        Apply(change->Start, CoordAfter(change->Start, change->Inserted), change->Removed, false);
+    for (auto change = step.rbegin(); change != step.rend(); ++change) Revert(*change);
     fSelection = step.front().SelectionBefore;
     fDesiredColumn = ColumnOf(Caret());
 }
@@ -632,6 +657,21 @@ void TEditBuffer::Redo() {
         Apply(change.Start, CoordAfter(change.Start, change.Removed), change.Inserted, false);
     fSelection = step.back().SelectionAfter;
     fDesiredColumn = ColumnOf(Caret());
+}
+
+void TEditBuffer::Revert(const TEditChange& change) {
+    Apply(change.Start, CoordAfter(change.Start, change.Inserted), change.Removed, false);
+    if (change.MadeFirstLine) fLines.Delete(0);
+}
+
+void TEditBuffer::LinesChanged(const TLineChange& change) {
+    const auto follow = [&](TBufferCoord place) {
+        place.Line = change.Moved(place.Line);
+        const bool rewritten =
+            place.Line >= change.Index && place.Line < change.Index + change.Added;
+        return rewritten || place.Line >= LineCount() ? Clamped(place) : place;
+    };
+    fSelection.Select(follow(fSelection.Anchor()), follow(fSelection.Caret()));
 }
 
 void TEditBuffer::Reset() {

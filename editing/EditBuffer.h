@@ -7,6 +7,7 @@
 
 #include "BufferCoord.h"
 #include "EditOptions.h"
+#include "LineChange.h"
 #include "LineStore.h"
 #include "Selection.h"
 #include "SelectionShape.h"
@@ -63,10 +64,12 @@ class TEditBuffer {
     void SetSelectionMode(TSelectionMode mode);
 
     // Typed text: replaces the selection, or in overwrite mode as many
-    // characters after the caret as it brings.
+    // characters after the caret as it brings. A CR, LF or CR LF in it breaks
+    // the line as Enter does; other control characters but tab are dropped,
+    // as the keyboard never types them.
     void Type(std::string_view bytes);
-    // Replaces the selection by text that may hold '\n' line breaks, in the
-    // shape it was copied in: plain text goes in at the caret; whole lines
+    // Replaces the selection by text whose lines end in CR LF, LF or CR, in
+    // the shape it was copied in: plain text goes in at the caret; whole lines
     // (ending in a break) go in before the caret line, or take the place of
     // selected lines; a column block goes in at the caret's column on the
     // caret line and the lines below, which are made when missing.
@@ -113,11 +116,18 @@ class TEditBuffer {
 
     // After the store was cleared: no history, caret and selection at the top.
     void Reset();
+    // The caret and the anchor follow a change of the store's lines made
+    // from outside the commands, and keep to the character starts of lines
+    // that exist.
+    void LinesChanged(const TLineChange& change);
 
     // The column of place on its line, tabs expanded.
     int ColumnOf(TBufferCoord place) const;
     // The place at a column of a line, snapped to a character start.
     TBufferCoord PlaceAt(int line, int column) const;
+    // The nearest place the caret may stand: on a line that exists, at a
+    // character's start, and no further into the virtual space than allowed.
+    TBufferCoord Clamped(TBufferCoord place) const;
 
   private:
     // Runs body as one undo step that ends with the selection body leaves.
@@ -128,7 +138,15 @@ class TEditBuffer {
     void Edit(TBufferCoord start, TBufferCoord end, std::string_view bytes, TChangeKind kind);
     // Writes the change to the store and returns it, told exactly.
     TEditChange Apply(TBufferCoord start, TBufferCoord end, std::string_view bytes, bool trim);
-    void WriteLines(int first, int oldCount, const std::vector<std::string>& lines);
+    // Writes lines in place of oldCount lines from first. The lines that
+    // keep their records are the first ones, or the last ones when keepLast:
+    // a break at a line's start inserts a line before it, and a deleted line
+    // is the one that goes, so bookmarks and range slots stay with their text.
+    void WriteLines(int first, int oldCount, const std::vector<std::string>& lines, bool keepLast);
+    // Types bytes that hold no line break.
+    void TypeOnLine(std::string_view bytes);
+    // Takes change back: the text, and the store's emptiness.
+    void Revert(const TEditChange& change);
     // Rewrites the lines first to last as lines, which may be more or fewer.
     void ReplaceLines(int first, int last, const std::vector<std::string>& lines,
                       TChangeKind kind = TChangeKind::Other);
@@ -147,7 +165,6 @@ class TEditBuffer {
     // is indented less than column; 0 when there is none.
     int IndentAbove(int line, int column) const;
     std::string TextBetween(TBufferCoord begin, TBufferCoord end) const;
-    TBufferCoord Clamped(TBufferCoord place) const;
     int LineSize(int line) const { return static_cast<int>(fLines.GetLine(line).size()); }
     void Place(TBufferCoord caret, bool extend);
     // Where a command leaves the caret: unlike a move of the user's, it does

@@ -39,6 +39,15 @@ TLineSpan TSelectionShape::SpanOn(int line) const {
 
 bool TSelectionShape::Contains(TBufferCoord place) const {
     const TLineSpan span = SpanOn(place.Line);
-    if (fSelection.Mode() == smLine) return span.Break;
-    return place.Byte >= span.Begin && place.Byte < span.End;
+    switch (fSelection.Mode()) {
+        case smLine:
+            return span.Break;
+        case smColumn:
+            return place.Byte >= span.Begin && place.Byte < span.End;
+        case smNormal:
+            break;
+    }
+    // Past the end of a line that the selection runs through, and on an
+    // empty line inside it, a place is inside though it covers no byte.
+    return place >= fSelection.Begin() && place < fSelection.End();
 }

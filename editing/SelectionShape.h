@@ -31,7 +31,8 @@ class TSelectionShape {
 
     // An empty span for a line outside the selection.
     TLineSpan SpanOn(int line) const;
-    // Whether place lies on a covered byte or virtual cell.
+    // Whether place lies inside the selection: on a covered byte or virtual
+    // cell, and in normal mode anywhere between its ends.
     bool Contains(TBufferCoord place) const;
 
   private:

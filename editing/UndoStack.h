@@ -21,6 +21,9 @@ struct TEditChange {
     std::string Inserted;
     TSelection SelectionBefore;
     TSelection SelectionAfter;
+    // The change gave an empty store its first line: undone, it leaves the
+    // store empty again, not holding one empty line.
+    bool MadeFirstLine = false;
 };
 
 // A step is what one undo takes back: one change, or a group of them.

@@ -1,17 +1,8 @@
 #pragma once
 
 #include <optional>
-#include <string>
 
-#include "Selection.h"
-
-// Text on the system clipboard as the editing area copies it: the exact bytes
-// of the selection and the mode it was selected in, so that a column block or
-// whole lines paste back in their own shape.
-struct TClipboardText {
-    std::string Bytes;
-    TSelectionMode Shape = smNormal;
-};
+#include "ClipboardText.h"
 
 // The MIME types that carry the bytes and the shape. Other programs get the
 // bytes as UTF-8 text with stray bytes replaced, and their text pastes as

@@ -21,19 +21,6 @@ namespace {
 constexpr int WhiteSpaceCategory = 4;
 constexpr int CaretWidth = 2;
 
-bool IsSelectionMove(TEditCommand command) {
-    return command > ecSelection && command <= ecSelEditorBottom;
-}
-
-bool IsMovement(TEditCommand command) {
-    return (command >= ecLeft && command <= ecEditorBottom) || IsSelectionMove(command);
-}
-
-bool IsBookmarkCommand(TEditCommand command) {
-    return (command >= ecGotoMarker0 && command <= ecGotoMarker9) ||
-           (command >= ecSetMarker0 && command <= ecSetMarker9);
-}
-
 // Ctrl or Alt alone makes a key a command, never text; both together are
 // AltGr on some keyboards, which types characters.
 bool IsTypedText(const QString& text, Qt::KeyboardModifiers modifiers) {
@@ -57,72 +44,46 @@ TEditArea::TEditArea(QWidget* parent)
     viewport()->setCursor(Qt::IBeamCursor);
     // Every pixel is painted by us, so Qt need not clear first: no flicker.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    HookStore();
-    fRescan.OnAppearanceChanged = [this] {
-        MeasureCharCell();
-        Repaint(TRepaint::All());
-    };
+    HookModel();
     connect(verticalScrollBar(), &QScrollBar::sliderMoved, this, &TEditArea::ShowScrollHint);
     connect(verticalScrollBar(), &QScrollBar::sliderReleased, this, [] { QToolTip::hideText(); });
     MeasureCharCell();
 }
 
 TEditArea::~TEditArea() {
-    fLines.OnLineReplaced = nullptr;
-    fLines.OnLineAdded = nullptr;
-    fLines.OnLineDeleted = nullptr;
-    fLines.OnLineInserted = nullptr;
-    fLines.OnLinesCleared = nullptr;
-    fLines.OnChanged = nullptr;
+    fModel.OnRepaint = nullptr;
+    fModel.OnReset = nullptr;
+    fModel.OnChanged = nullptr;
+    fModel.OnAppearanceChanged = nullptr;
 }
 
-void TEditArea::HookStore() {
-    fLines.OnLineReplaced = [this](int index) {
-        fScrollWidth.LinesChanged(index, index);
-        Repaint(fRescan.OnLineReplaced(index));
-    };
-    fLines.OnLineAdded = [this](int index) {
-        fScrollWidth.LinesChanged(index, fLines.Count() - 1);
-        fBookmarks.LinesChanged(index, fLines.Count());
-        Repaint(fRescan.OnLineAdded(index));
-    };
-    fLines.OnLineDeleted = [this](int index) {
-        fBookmarks.LinesChanged(index, fLines.Count());
-        Repaint(fRescan.OnLineDeleted(index));
-    };
-    fLines.OnLineInserted = [this](int index) {
-        fScrollWidth.LinesChanged(index, index);
-        fBookmarks.LinesChanged(index, fLines.Count());
-        Repaint(fRescan.OnLineInserted(index));
-    };
-    fLines.OnLinesCleared = [this](TLineStore&) {
-        fBuffer.Reset();
-        fBookmarks.Clear();
-        fScrollWidth.Reset();
+void TEditArea::HookModel() {
+    fModel.OnRepaint = [this](const TRepaint& repaint) { Repaint(repaint); };
+    fModel.OnReset = [this] {
         verticalScrollBar()->setValue(0);
         horizontalScrollBar()->setValue(0);
-        Repaint(fRescan.OnLinesCleared());
     };
-    fLines.OnChanged = [this](TLineStore&) {
+    fModel.OnChanged = [this] {
         UpdateScrollRanges();
         // Looked for again when a command ends or the area next paints, not
         // once for every line a caller adds.
         fBracketsStale = true;
     };
+    fModel.OnAppearanceChanged = [this] {
+        MeasureCharCell();
+        Repaint(TRepaint::All());
+    };
 }
 
 void TEditArea::SetHighlighter(TCustomHighlighter* highlighter) {
-    if (highlighter == fRescan.Highlighter()) return;
-    const TRepaint repaint = fRescan.SetHighlighter(highlighter);
+    if (highlighter == Highlighter()) return;
+    fModel.SetHighlighter(highlighter);
     MeasureCharCell();
-    Repaint(repaint);
 }
-
-void TEditArea::EndUpdate() { Repaint(fRescan.EndUpdate()); }
 
 template <class Body>
 void TEditArea::Perform(Body&& body) {
-    const TSelection before = fBuffer.Selection();
+    const TSelection before = fModel.Buffer().Selection();
     BeginUpdate();
     try {
         body();
@@ -135,157 +96,14 @@ void TEditArea::Perform(Body&& body) {
 }
 
 void TEditArea::ExecuteCommand(TEditCommand command, std::string_view text) {
-    Perform([&] { Run(command, text); });
+    Perform([&] { fModel.Execute(command, text); });
 }
 
-void TEditArea::Run(TEditCommand command, std::string_view text) {
-    if (IsMovement(command)) return RunMovement(command);
-    if (IsBookmarkCommand(command)) return RunBookmark(command);
-    switch (command) {
-        case ecSelectAll:
-            return fBuffer.SelectAll();
-        case ecCopy:
-            return CopySelection();
-        case ecScrollUp:
-            return ScrollByLine(-1);
-        case ecScrollDown:
-            return ScrollByLine(1);
-        case ecToggleMode:
-            fBuffer.Options.InsertMode = !fBuffer.Options.InsertMode;
-            return InvalidateLines(fBuffer.Caret().Line, fBuffer.Caret().Line);
-        case ecNormalSelect:
-            return fBuffer.SetSelectionMode(smNormal);
-        case ecColumnSelect:
-            return fBuffer.SetSelectionMode(smColumn);
-        case ecLineSelect:
-            return fBuffer.SetSelectionMode(smLine);
-        case ecMatchBracket:
-            if (const auto pair = BracketPairAt(fLines, fBuffer.Caret()))
-                fBuffer.MoveCaret(pair->Match, false);
-            return;
-        default:
-            return RunEdit(command, text);
-    }
-}
+void TEditArea::ScrollToLine(int topLine) { verticalScrollBar()->setValue(topLine); }
 
-void TEditArea::RunMovement(TEditCommand command) {
-    const bool extend = IsSelectionMove(command);
-    const int base = extend ? command - ecSelection : command;
-    const int column = fBuffer.ColumnOf(fBuffer.Caret());
-    switch (base) {
-        case ecLeft:
-            return fBuffer.MoveLeft(extend);
-        case ecRight:
-            return fBuffer.MoveRight(extend);
-        case ecUp:
-            return fBuffer.MoveVertically(-1, extend);
-        case ecDown:
-            return fBuffer.MoveVertically(1, extend);
-        case ecWordLeft:
-            return fBuffer.MoveWordLeft(CaretWordChars(Highlighter()), extend);
-        case ecWordRight:
-            return fBuffer.MoveWordRight(CaretWordChars(Highlighter()), extend);
-        case ecPageUp:
-        case ecPageDown: {
-            const int lines = base == ecPageUp ? -LinesInWindow() : LinesInWindow();
-            verticalScrollBar()->setValue(TopLine() + lines);
-            return fBuffer.MoveVertically(lines, extend);
-        }
-        case ecPageTop:
-            return fBuffer.MoveCaret(fBuffer.PlaceAt(TopLine(), column), extend);
-        case ecPageBottom:
-            return fBuffer.MoveCaret(fBuffer.PlaceAt(TopLine() + LinesInWindow() - 1, column),
-                                     extend);
-        case ecLineStart:
-            return fBuffer.MoveToLineStart(extend);
-        case ecLineEnd:
-            return fBuffer.MoveToLineEnd(extend);
-        case ecEditorTop:
-            return fBuffer.MoveCaret({0, 0}, extend);
-        case ecEditorBottom: {
-            const int last = fBuffer.LineCount() - 1;
-            return fBuffer.MoveCaret({last, static_cast<int>(fLines.GetLine(last).size())}, extend);
-        }
-        default:
-            return;
-    }
-}
+void TEditArea::CopyToClipboard(const TClipboardText& text) { ::CopyToClipboard(text); }
 
-void TEditArea::RunEdit(TEditCommand command, std::string_view text) {
-    switch (command) {
-        case ecChar:
-            return fBuffer.Type(text);
-        case ecLineBreak:
-            return fBuffer.LineBreak();
-        case ecInsertLine:
-            return fBuffer.InsertLine();
-        case ecDeleteLastChar:
-            return fBuffer.DeleteLastChar();
-        case ecDeleteChar:
-            return fBuffer.DeleteChar();
-        case ecDeleteLastWord:
-            return fBuffer.DeleteLastWord(CaretWordChars(Highlighter()));
-        case ecDeleteWord:
-            return fBuffer.DeleteWord(Highlighter());
-        case ecDeleteLine:
-            return fBuffer.DeleteLine();
-        case ecDeleteEOL:
-            return fBuffer.DeleteToLineEnd();
-        case ecCut:
-            CopySelection();
-            return fBuffer.DeleteSelection();
-        case ecPaste:
-            return PasteClipboard();
-        case ecTab:
-            return fBuffer.Tab();
-        case ecShiftTab:
-            return fBuffer.ShiftTab();
-        case ecBlockIndent:
-            return fBuffer.BlockIndent();
-        case ecBlockUnindent:
-            return fBuffer.BlockUnindent();
-        case ecUndo:
-            return fBuffer.Undo();
-        case ecRedo:
-            return fBuffer.Redo();
-        default:
-            return;
-    }
-}
-
-// The view moves and the caret stays, unless it would leave the window: then
-// it moves onto the nearest line the window still shows.
-void TEditArea::ScrollByLine(int lines) {
-    verticalScrollBar()->setValue(TopLine() + lines);
-    const int caretLine = fBuffer.Caret().Line;
-    const int top = TopLine();
-    const int bottom = top + LinesInWindow() - 1;
-    if (caretLine < top)
-        fBuffer.MoveVertically(top - caretLine, false);
-    else if (caretLine > bottom)
-        fBuffer.MoveVertically(bottom - caretLine, false);
-}
-
-void TEditArea::RunBookmark(TEditCommand command) {
-    if (!fGutter.BookMarkOptions.EnableKeys) return;
-    const bool set = command >= ecSetMarker0;
-    if (set) {
-        fBookmarks.Toggle(command - ecSetMarker0, fBuffer.Caret());
-        viewport()->update(0, 0, GutterWidth, viewport()->height());
-    } else if (const auto place = fBookmarks.Place(command - ecGotoMarker0)) {
-        fBuffer.MoveCaret(*place, false);
-    }
-}
-
-void TEditArea::CopySelection() {
-    if (!fBuffer.Selection().IsEmpty())
-        CopyToClipboard({fBuffer.SelectedText(), fBuffer.Selection().Mode()});
-}
-
-void TEditArea::PasteClipboard() {
-    if (const std::optional<TClipboardText> text = ClipboardText())
-        fBuffer.Paste(text->Bytes, text->Shape);
-}
+std::optional<TClipboardText> TEditArea::ClipboardText() const { return ::ClipboardText(); }
 
 void TEditArea::Repaint(const TRepaint& repaint) {
     constexpr int Last = std::numeric_limits<int>::max();
@@ -297,7 +115,7 @@ void TEditArea::Repaint(const TRepaint& repaint) {
         case TRepaint::Lines:
             break;
         case TRepaint::ToDocumentEnd:
-            last = std::max(first, fLines.Count() - 1);
+            last = std::max(first, fModel.Lines().Count() - 1);
             break;
         case TRepaint::ToWindowEnd:
             last = std::max(first, TopLine() + LinesInWindow());
@@ -322,7 +140,7 @@ void TEditArea::InvalidateLines(int first, int last) {
 }
 
 void TEditArea::InvalidateSelection(const TSelection& before) {
-    const TSelection& after = fBuffer.Selection();
+    const TSelection& after = fModel.Buffer().Selection();
     if (before == after) return;
     InvalidateLines(before.Begin().Line, before.End().Line);
     InvalidateLines(after.Begin().Line, after.End().Line);
@@ -336,7 +154,7 @@ std::optional<TBracketPair> TEditArea::HighlightedBrackets() {
 void TEditArea::RefreshBrackets() {
     fBracketsStale = false;
     std::optional<TBracketPair> pair;
-    if (fBuffer.Options.BracketHighlight) pair = BracketPairAt(fLines, fBuffer.Caret());
+    if (fModel.Buffer().Options.BracketHighlight) pair = BracketPairAt(fModel.Lines(), fModel.Buffer().Caret());
     if (pair == fBrackets) return;
     for (const std::optional<TBracketPair>& shown : {fBrackets, pair}) {
         if (!shown) continue;
@@ -379,28 +197,28 @@ int TEditArea::ColumnsInWindow() const {
 }
 
 QPoint TEditArea::PointOf(TBufferCoord place) const {
-    return {GutterWidth + TextOffset + (fBuffer.ColumnOf(place) - LeftColumn()) * fCharWidth,
+    return {GutterWidth + TextOffset + (fModel.Buffer().ColumnOf(place) - LeftColumn()) * fCharWidth,
             (place.Line - TopLine()) * fLineHeight};
 }
 
 void TEditArea::UpdateScrollRanges() {
     QScrollBar* vertical = verticalScrollBar();
-    vertical->setRange(0, std::max(0, fBuffer.LineCount() - LinesInWindow()));
+    vertical->setRange(0, std::max(0, fModel.Buffer().LineCount() - LinesInWindow()));
     vertical->setPageStep(LinesInWindow());
     QScrollBar* horizontal = horizontalScrollBar();
-    const int columns = std::max(fBuffer.Options.MaxLeftChar, fScrollWidth.Widest() + 1);
+    const int columns = std::max(fModel.Buffer().Options.MaxLeftChar, fModel.WidestColumns() + 1);
     horizontal->setRange(0, std::max(0, columns - ColumnsInWindow()));
     horizontal->setPageStep(ColumnsInWindow());
 }
 
 void TEditArea::EnsureCaretVisible() {
-    const TBufferCoord caret = fBuffer.Caret();
+    const TBufferCoord caret = fModel.Buffer().Caret();
     const int top = TopLine();
     if (caret.Line < top)
         verticalScrollBar()->setValue(caret.Line);
     else if (caret.Line >= top + LinesInWindow())
         verticalScrollBar()->setValue(caret.Line - LinesInWindow() + 1);
-    const int column = fBuffer.ColumnOf(caret);
+    const int column = fModel.Buffer().ColumnOf(caret);
     if (column >= horizontalScrollBar()->maximum() + ColumnsInWindow())
         horizontalScrollBar()->setMaximum(column - ColumnsInWindow() + 1);
     const int left = LeftColumn();
@@ -411,7 +229,7 @@ void TEditArea::EnsureCaretVisible() {
 }
 
 void TEditArea::ShowScrollHint(int topLine) {
-    if (!fBuffer.Options.ShowScrollHint) return;
+    if (!fModel.Buffer().Options.ShowScrollHint) return;
     const QString text = QStringLiteral("Верхняя строка: %1").arg(topLine + 1);
     // Left of the scroll bar, level with the pointer that drags it.
     const QScrollBar* bar = verticalScrollBar();
@@ -428,7 +246,7 @@ TBufferCoord TEditArea::CellAt(QPoint point) const {
     const int line = TopLine() + std::max(0, point.y()) / fLineHeight;
     const int x = point.x() - GutterWidth - TextOffset;
     const int column = LeftColumn() + std::max(0, x) / fCharWidth;
-    return fBuffer.PlaceAt(line, column);
+    return fModel.Buffer().PlaceAt(line, column);
 }
 
 TRunDefaults TEditArea::Defaults() const {
@@ -443,7 +261,7 @@ TRunDefaults TEditArea::Defaults() const {
 // has no other control, and moving on would come straight back here, so Tab
 // then stays the editing area's own key rather than doing nothing at all.
 bool TEditArea::focusNextPrevChild(bool next) {
-    if (fBuffer.Options.WantTabs || !OtherControlTakesFocus()) return false;
+    if (fModel.Buffer().Options.WantTabs || !OtherControlTakesFocus()) return false;
     return QAbstractScrollArea::focusNextPrevChild(next);
 }
 
@@ -490,13 +308,13 @@ void TEditArea::mousePressEvent(QMouseEvent* event) {
     RunGuarded(this, [&] {
         const QPoint point = event->position().toPoint();
         const bool shift = event->modifiers() & Qt::ShiftModifier;
-        if (!shift && fBuffer.Options.DragDropEditing && fBuffer.Shape().Contains(CellAt(point))) {
+        if (!shift && fModel.Buffer().Options.DragDropEditing && fModel.Buffer().Shape().Contains(CellAt(point))) {
             fMouseDrag = TMouseDrag::DragPending;
             fPressPoint = point;
             return;
         }
         fMouseDrag = TMouseDrag::Selecting;
-        Perform([&] { fBuffer.MoveCaret(PlaceAt(point), shift); });
+        Perform([&] { fModel.Buffer().MoveCaret(PlaceAt(point), shift); });
     });
 }
 
@@ -516,7 +334,7 @@ void TEditArea::mouseMoveEvent(QMouseEvent* event) {
                 viewport()->update();
                 return;
             case TMouseDrag::Selecting:
-                return Perform([&] { fBuffer.MoveCaret(PlaceAt(point), true); });
+                return Perform([&] { fModel.Buffer().MoveCaret(PlaceAt(point), true); });
             case TMouseDrag::None:
                 return;
         }
@@ -529,12 +347,12 @@ void TEditArea::mouseReleaseEvent(QMouseEvent* event) {
     viewport()->setCursor(Qt::IBeamCursor);
     RunGuarded(this, [&] {
         if (drag == TMouseDrag::DragPending) {
-            Perform([&] { fBuffer.MoveCaret(PlaceAt(fPressPoint), false); });
+            Perform([&] { fModel.Buffer().MoveCaret(PlaceAt(fPressPoint), false); });
         } else if (drag == TMouseDrag::DraggingText) {
             // Ctrl held at the drop copies, as in a file manager.
             const bool copy = event->modifiers() & Qt::ControlModifier;
             viewport()->update();
-            Perform([&] { fBuffer.DropSelection(fDropPlace, copy); });
+            Perform([&] { fModel.Buffer().DropSelection(fDropPlace, copy); });
         }
     });
 }
@@ -544,7 +362,7 @@ void TEditArea::mouseDoubleClickEvent(QMouseEvent* event) {
     RunGuarded(this, [&] {
         fMouseDrag = TMouseDrag::Selecting;
         const TBufferCoord cell = CellAt(event->position().toPoint());
-        Perform([&] { fBuffer.SelectWordAt(cell, ClickWordChars(Highlighter())); });
+        Perform([&] { fModel.Buffer().SelectWordAt(cell, ClickWordChars(Highlighter())); });
     });
 }
 
@@ -557,12 +375,12 @@ void TEditArea::scrollContentsBy(int, int) { viewport()->update(); }
 
 void TEditArea::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
-    InvalidateLines(fBuffer.Caret().Line, fBuffer.Caret().Line);
+    InvalidateLines(fModel.Buffer().Caret().Line, fModel.Buffer().Caret().Line);
 }
 
 void TEditArea::focusOutEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusOutEvent(event);
-    InvalidateLines(fBuffer.Caret().Line, fBuffer.Caret().Line);
+    InvalidateLines(fModel.Buffer().Caret().Line, fModel.Buffer().Caret().Line);
 }
 
 void TEditArea::paintEvent(QPaintEvent* event) {
@@ -584,26 +402,26 @@ void TEditArea::PaintLines(QPainter& painter, const QRect& area) {
     const int top = TopLine();
     const int left = LeftColumn();
     const TLineGeometry geometry{GutterWidth + TextOffset, left, fCharWidth, fLineHeight, fAscent,
-                                 fLines.TabWidth()};
+                                 fModel.Lines().TabWidth()};
     TEditPainter linePainter(painter, geometry, palette(), font());
     linePainter.Observer = OnPaintRun;
-    const TSelectionShape selection = fBuffer.Shape();
+    const TSelectionShape selection = fModel.Buffer().Shape();
     const int lastColumn = left + ColumnsInWindow() + 1;
     for (int line = top + area.top() / fLineHeight; line <= top + area.bottom() / fLineHeight;
          ++line) {
         const int y = (line - top) * fLineHeight;
         painter.fillRect(GutterWidth, y, viewport()->width() - GutterWidth, fLineHeight,
                          ToQColor(defaults.Background, palette()));
-        if (line >= fLines.Count()) continue;
-        const std::string_view bytes = fLines.GetLine(line);
-        const TUtf8Line text(bytes, fLines.TabWidth());
+        if (line >= fModel.Lines().Count()) continue;
+        const std::string_view bytes = fModel.Lines().GetLine(line);
+        const TUtf8Line text(bytes, fModel.Lines().TabWidth());
         // One walk finds both edges: the right one goes on from the left one,
         // and the painter goes on from there too.
         const TCharPlace first = text.PlaceOfColumn(left);
         const TCharPlace last = text.PlaceOfColumn(lastColumn, first);
         const int endByte = std::min(text.NextChar(last.Byte), text.Size());
         std::vector<TTextRun> runs =
-            LineRuns(Highlighter(), fLines, line, first.Byte, endByte, defaults);
+            LineRuns(Highlighter(), fModel.Lines(), line, first.Byte, endByte, defaults);
         if (fBrackets)
             for (const TBufferCoord bracket : {fBrackets->Bracket, fBrackets->Match})
                 if (bracket.Line == line) InvertBoldAt(runs, bracket.Byte);
@@ -612,7 +430,7 @@ void TEditArea::PaintLines(QPainter& painter, const QRect& area) {
 }
 
 void TEditArea::PaintMargins(QPainter& painter, const QRect& area) {
-    fGutter.Paint(painter, area, TopLine(), fLineHeight, fBookmarks, palette());
+    fGutter.Paint(painter, area, TopLine(), fLineHeight, fModel.Bookmarks(), palette());
     const int edge = GutterWidth + TextOffset + (RightEdge - LeftColumn()) * fCharWidth;
     if (edge > GutterWidth) {
         painter.setPen(ToQColor(RightEdgeColor, palette()));
@@ -622,9 +440,9 @@ void TEditArea::PaintMargins(QPainter& painter, const QRect& area) {
 
 void TEditArea::PaintCaret(QPainter& painter) {
     if (!hasFocus()) return;
-    const QPoint at = PointOf(fBuffer.Caret());
+    const QPoint at = PointOf(fModel.Buffer().Caret());
     if (at.x() < GutterWidth) return;
-    if (fBuffer.Options.InsertMode) {
+    if (fModel.Buffer().Options.InsertMode) {
         painter.fillRect(at.x(), at.y(), CaretWidth, fLineHeight,
                          ToQColor(clWindowText, palette()));
     } else {

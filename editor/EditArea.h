@@ -5,16 +5,13 @@
 #include <span>
 #include <string>
 
-#include "Bookmarks.h"
 #include "BracketMatch.h"
-#include "EditBuffer.h"
 #include "EditCommands.h"
+#include "EditModel.h"
 #include "EditPainter.h"
+#include "EditView.h"
 #include "Gutter.h"
 #include "KeyBindings.h"
-#include "LineStore.h"
-#include "Rescan.h"
-#include "ScrollWidth.h"
 
 class TCustomHighlighter;
 
@@ -22,11 +19,11 @@ class TCustomHighlighter;
 // character cells, coloured by an attached highlighter, and edits them from
 // the keyboard and the mouse.
 //
-// Every edit goes through the store's operations; the store's notifications
-// drive the scanning, and only the lines the scanning names are repainted.
-// Each command runs with the update count raised, so the lines one command
-// replaces are scanned together when it ends.
-class TEditArea : public QAbstractScrollArea {
+// The document and its commands are the editing model's; the area shows it,
+// repaints the lines the model names, and turns keys and the mouse into
+// commands. Each command runs with the update count raised, so the lines one
+// command replaces are scanned together when it ends.
+class TEditArea : public QAbstractScrollArea, private TEditView {
     Q_OBJECT
 
   public:
@@ -42,12 +39,13 @@ class TEditArea : public QAbstractScrollArea {
     explicit TEditArea(QWidget* parent = nullptr);
     ~TEditArea() override;
 
-    TLineStore& Lines() { return fLines; }
-    TEditBuffer& Buffer() { return fBuffer; }
-    TEditOptions& Options() { return fBuffer.Options; }
-    const TBookmarks& Bookmarks() const { return fBookmarks; }
-    TBookMarkOptions& BookMarkOptions() { return fGutter.BookMarkOptions; }
-    TCustomHighlighter* Highlighter() const { return fRescan.Highlighter(); }
+    TEditModel& Model() { return fModel; }
+    TLineStore& Lines() { return fModel.Lines(); }
+    TEditBuffer& Buffer() { return fModel.Buffer(); }
+    TEditOptions& Options() { return fModel.Buffer().Options; }
+    const TBookmarks& Bookmarks() const { return fModel.Bookmarks(); }
+    TBookMarkOptions& BookMarkOptions() { return fModel.BookMarkOptions; }
+    TCustomHighlighter* Highlighter() const { return fModel.Highlighter(); }
     void SetHighlighter(TCustomHighlighter* highlighter);
     std::span<const TEditKeyStroke> Keystrokes() const { return fKeystrokes; }
 
@@ -56,15 +54,15 @@ class TEditArea : public QAbstractScrollArea {
 
     // Raise and lower the editing area's update count: the lines replaced
     // meanwhile are scanned together when it falls back to zero.
-    void BeginUpdate() { fRescan.BeginUpdate(); }
-    void EndUpdate();
+    void BeginUpdate() { fModel.BeginUpdate(); }
+    void EndUpdate() { fModel.EndUpdate(); }
 
     int CharWidth() const { return fCharWidth; }
     int LineHeight() const { return fLineHeight; }
-    int TopLine() const;
+    int TopLine() const override;
     int LeftColumn() const;
     // Whole lines the window shows.
-    int LinesInWindow() const;
+    int LinesInWindow() const override;
     int ColumnsInWindow() const;
     // The point of the viewport where place's cell begins.
     QPoint PointOf(TBufferCoord place) const;
@@ -94,19 +92,17 @@ class TEditArea : public QAbstractScrollArea {
     // What a held left button is doing.
     enum class TMouseDrag { None, Selecting, DragPending, DraggingText };
 
-    void HookStore();
+    void HookModel();
     // Runs body as one command: under the update count, then showing where
     // the caret and the selection went.
     template <class Body>
     void Perform(Body&& body);
-    void Run(TEditCommand command, std::string_view text);
     // After the caret or the selection moved: scrolls the caret into view and
     // repaints the lines whose look changed.
     void ShowCaretMove(const TSelection& before);
-    void RunMovement(TEditCommand command);
-    void RunEdit(TEditCommand command, std::string_view text);
-    void ScrollByLine(int lines);
-    void RunBookmark(TEditCommand command);
+    void ScrollToLine(int topLine) override;
+    void CopyToClipboard(const TClipboardText& text) override;
+    std::optional<TClipboardText> ClipboardText() const override;
     void Repaint(const TRepaint& repaint);
     void InvalidateLines(int first, int last);
     void InvalidateSelection(const TSelection& before);
@@ -114,8 +110,6 @@ class TEditArea : public QAbstractScrollArea {
     void MeasureCharCell();
     void UpdateScrollRanges();
     void EnsureCaretVisible();
-    void CopySelection();
-    void PasteClipboard();
     void ShowScrollHint(int topLine);
     bool OtherControlTakesFocus() const;
     // The caret place nearest to point, between two characters.
@@ -128,12 +122,8 @@ class TEditArea : public QAbstractScrollArea {
     void PaintCaret(QPainter& painter);
     void PaintDropCaret(QPainter& painter);
 
-    TLineStore fLines;
-    TEditBuffer fBuffer{fLines};
-    TRescan fRescan{fLines};
-    TBookmarks fBookmarks;
-    TScrollWidth fScrollWidth{fLines};
-    TGutter fGutter;
+    TEditModel fModel{*this};
+    TGutter fGutter{fModel.BookMarkOptions};
     std::span<const TEditKeyStroke> fKeystrokes;
     std::optional<TBracketPair> fBrackets;
     // The text changed since fBrackets was found.

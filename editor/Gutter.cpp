@@ -16,7 +16,7 @@ const QColor GlyphEdge(24, 52, 120);
 void TGutter::Paint(QPainter& painter, const QRect& area, int topLine, int lineHeight,
                     const TBookmarks& bookmarks, const QPalette& palette) const {
     painter.fillRect(0, area.top(), Width, area.height(), ToQColor(Color, palette));
-    if (!BookMarkOptions.GlyphsVisible) return;
+    if (!fOptions.GlyphsVisible) return;
     for (int row = area.top() / lineHeight; row <= area.bottom() / lineHeight; ++row) {
         const std::vector<int> numbers = bookmarks.OnLine(topLine + row);
         for (size_t i = 0; i < numbers.size(); ++i)

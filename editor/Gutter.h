@@ -16,12 +16,12 @@ class TGutter {
     static constexpr int Width = 30;
     static constexpr TGraphicsColor Color = clBtnFace;
 
-    TBookMarkOptions BookMarkOptions;
+    explicit TGutter(const TBookMarkOptions& options) : fOptions(options) {}
 
     // The x of the glyph of the index-th bookmark on a line, counted from 0
     // in number order, from the gutter's left edge.
     int GlyphLeft(int index) const {
-        return BookMarkOptions.LeftMargin + index * BookMarkOptions.Xoffset;
+        return fOptions.LeftMargin + index * fOptions.Xoffset;
     }
 
     // Paints the part of the strip inside area, whose rows show the lines
@@ -31,4 +31,6 @@ class TGutter {
 
   private:
     void DrawGlyph(QPainter& painter, int number, QRect cell) const;
+
+    const TBookMarkOptions& fOptions;
 };

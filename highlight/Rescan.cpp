@@ -67,7 +67,22 @@ TRepaint TRescan::OnLineInserted(int index) {
     return TRepaint::FromLineToWindowEnd(index);
 }
 
-TRepaint TRescan::OnLinesCleared() { return TRepaint::All(); }
+TRepaint TRescan::OnLinesCleared() {
+    fChangedSpan.reset();
+    return TRepaint::All();
+}
+
+void TRescan::LinesMoved(const TLineChange& change) {
+    if (!fChangedSpan) return;
+    const int first = change.Moved(fChangedSpan->First);
+    const int oldLast = fChangedSpan->Last;
+    // A span that ends among the lines the change took reaches over every
+    // line it put in their place.
+    const bool lastTaken = oldLast >= change.Index && oldLast < change.EndGone();
+    const int last = lastTaken ? change.Index + std::max(change.Added, 1) - 1
+                               : change.Moved(oldLast);
+    fChangedSpan = TLineSpan{first, std::max(first, last)};
+}
 
 TRepaint TRescan::EndUpdate() {
     if (fUpdateCount == 0) return TRepaint::None();

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "Highlighter.h"
+#include "LineChange.h"
 #include "LineStore.h"
 
 // The lines an editing area must repaint after a change.
@@ -54,6 +55,11 @@ class TRescan {
     TRepaint OnLineDeleted(int index);
     TRepaint OnLineInserted(int index);
     TRepaint OnLinesCleared();
+    // Lines were added or removed while a command runs: the remembered span
+    // moves with the lines it names, so the lines the command replaced before
+    // are still the ones scanned when it ends. Called before the On... method
+    // of the same notification.
+    void LinesMoved(const TLineChange& change);
 
     // The editing area's own update count, raised around every command.
     void BeginUpdate() { ++fUpdateCount; }

@@ -64,45 +64,35 @@ TEST(BookmarkKeys, ClearingTheDocumentForgetsThem) {
     EXPECT_FALSE(a.area.Bookmarks().Place(2));
 }
 
-// Records the bookmarks' lines after each change.
 struct MarkCase {
     const char* name;
-    int index;
-    int lineCount;  // after the change; was 10
-    std::vector<int> lines;
+    TLineChange change;
+    std::vector<int> lines;  // of the marks on lines 2, 4 and 8; -1 for gone
 };
 
-TEST(Bookmarks, FollowInsertedAndDeletedLinesByTheLineCount) {
+TEST(Bookmarks, FollowEveryChangeOfTheLines) {
     const MarkCase cases[] = {
-        {"three lines inserted before line 4", 4, 13, {2, 7, 11}},
-        {"lines inserted before a marked line move it", 2, 11, {3, 5, 9}},
-        {"lines appended move nothing", 10, 12, {2, 4, 8}},
-        {"one line deleted at a marked line takes its mark", 4, 9, {2, -1, 7}},
-        {"two lines deleted above a mark", 0, 8, {0, 2, 6}},
-        {"lines deleted below every mark", 9, 9, {2, 4, 8}},
+        {"three lines inserted before line 4", {4, 0, 3}, {2, 7, 11}},
+        {"a line inserted before a marked line moves it", {2, 0, 1}, {3, 5, 9}},
+        {"lines appended move nothing", {10, 0, 2}, {2, 4, 8}},
+        {"one line deleted at a marked line takes its mark", {4, 1, 0}, {2, -1, 7}},
+        {"two lines deleted above a mark", {0, 2, 0}, {0, 2, 6}},
+        {"a replaced line keeps its mark", {4, 1, 1}, {2, 4, 8}},
+        {"three lines become one: the first keeps its mark", {2, 3, 1}, {2, -1, 6}},
+        {"the first line replaced by five", {0, 1, 5}, {6, 8, 12}},
     };
     for (const MarkCase& c : cases) {
         SCOPED_TRACE(c.name);
         TBookmarks marks;
-        marks.LinesChanged(0, 10);
         marks.Toggle(0, {2, 1});
         marks.Toggle(5, {4, 0});
         marks.Toggle(9, {8, 3});
-        marks.LinesChanged(c.index, c.lineCount);
+        marks.LinesChanged(c.change);
         std::vector<int> lines;
         for (int number : {0, 5, 9})
             lines.push_back(marks.Place(number) ? marks.Place(number)->Line : -1);
         EXPECT_EQ(lines, c.lines);
     }
-}
-
-TEST(Bookmarks, AMarkOnTheLineOfAnEmptyDocumentStaysOnItsFirstLine) {
-    TBookmarks marks;
-    marks.Toggle(1, {0, 0});
-    marks.LinesChanged(0, 1);  // typing made the empty document's one line real
-    ASSERT_TRUE(marks.Place(1));
-    EXPECT_EQ(marks.Place(1)->Line, 0);
-    EXPECT_EQ(marks.OnLine(0), std::vector<int>{1});
 }
 
 }  // namespace

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "Bookmarks.h"
+#include "EditBuffer.h"
+#include "EditCommands.h"
+#include "EditView.h"
+#include "LineChange.h"
+#include "LineStore.h"
+#include "Rescan.h"
+#include "ScrollWidth.h"
+
+class TCustomHighlighter;
+
+// One document being edited, without a window: its line store, the editing
+// commands on it, the scanning of its colours, its bookmarks and the width its
+// lines reach, all kept in step with every change of the store.
+//
+// Each store notification is turned into one TLineChange, once, and handed to
+// every follower of line indexes in turn: the span of lines a command has
+// replaced and not yet scanned, the bookmarks, the scroll width and the caret
+// and selection. Only then is the line scanned, and the window told what to
+// repaint. Whatever the store sends, a document that is cleared or loaded
+// starts afresh: caret and selection at the top, no history, no bookmarks.
+class TEditModel {
+  public:
+    explicit TEditModel(TEditView& view);
+    ~TEditModel();
+    TEditModel(const TEditModel&) = delete;
+    TEditModel& operator=(const TEditModel&) = delete;
+
+    TLineStore& Lines() { return fLines; }
+    const TLineStore& Lines() const { return fLines; }
+    TEditBuffer& Buffer() { return fBuffer; }
+    const TEditBuffer& Buffer() const { return fBuffer; }
+    const TBookmarks& Bookmarks() const { return fBookmarks; }
+    TBookMarkOptions BookMarkOptions;
+    // The columns the widest line seen since the document was cleared takes.
+    int WidestColumns() const { return fScrollWidth.Widest(); }
+
+    TCustomHighlighter* Highlighter() const { return fRescan.Highlighter(); }
+    void SetHighlighter(TCustomHighlighter* highlighter);
+
+    // The update count: the lines replaced meanwhile are scanned together when
+    // it falls back to zero.
+    void BeginUpdate() { fRescan.BeginUpdate(); }
+    void EndUpdate();
+
+    // Runs a command as a key press would, with its typed text for ecChar.
+    // The caller brackets it with BeginUpdate and EndUpdate.
+    void Execute(TEditCommand command, std::string_view text = {});
+
+    // New: the store is cleared and the document starts afresh.
+    void ClearDocument();
+    // Open: the file's lines replace the document, which starts afresh, also
+    // when the read fails part way. A file that cannot be opened leaves the
+    // document as it was.
+    void LoadDocument(const std::string& fileName);
+
+    // Lines to repaint.
+    std::function<void(const TRepaint&)> OnRepaint;
+    // The document started afresh: the view goes back to the top left.
+    std::function<void()> OnReset;
+    // The store's OnChanged, after the model has followed the change.
+    std::function<void()> OnChanged;
+    // The attached highlighter changed its look or went away.
+    std::function<void()> OnAppearanceChanged;
+
+  private:
+    void HookStore();
+    void Follow(const TLineChange& change);
+    void Reset();
+    void Repaint(const TRepaint& repaint);
+    void RunMovement(TEditCommand command);
+    void RunEdit(TEditCommand command, std::string_view text);
+    void RunBookmark(TEditCommand command);
+    void ScrollByLine(int lines);
+    void CopySelection();
+    void PasteClipboard();
+
+    TEditView& fView;
+    TLineStore fLines;
+    TLineChangeCounter fChanges;
+    TEditBuffer fBuffer{fLines};
+    TRescan fRescan{fLines};
+    TBookmarks fBookmarks;
+    TScrollWidth fScrollWidth{fLines};
+};
