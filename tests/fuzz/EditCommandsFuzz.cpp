@@ -107,6 +107,13 @@ void WriteFile(const std::string& path, std::string_view bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
+// Steps run in all sessions of the process, told when it ends.
+std::uint64_t StepsRun = 0;
+
+void TellStepsRun() {
+    std::fprintf(stderr, "steps run: %llu\n", static_cast<unsigned long long>(StepsRun));
+}
+
 class TSession {
   public:
     TSession(const std::uint8_t* data, std::size_t size) : fChoices(data, size) {
@@ -129,6 +136,7 @@ class TSession {
     void Run() {
         for (int step = 0; step < 200 && !fChoices.Done(); ++step) {
             const std::string what = Step();
+            ++StepsRun;
             Trace(what);
             // A new change forgets what could be redone.
             if (!fModel.Buffer().UndoHistory().CanRedo()) fBeforeUndo.clear();
@@ -317,6 +325,8 @@ class TSession {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const int told = std::atexit(TellStepsRun);
+    (void)told;
     TSession session(data, size);
     session.Run();
     return 0;
