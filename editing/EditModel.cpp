@@ -55,6 +55,7 @@ void TEditModel::HookStore() {
     };
     fLines.OnLinesCleared = [this](TLineStore&) {
         fChanges.Cleared();
+        fScrollWidth.Reset();
         Repaint(fRescan.OnLinesCleared());
         Reset();
     };
@@ -78,7 +79,6 @@ void TEditModel::Follow(const TLineChange& change) {
 void TEditModel::Reset() {
     fBuffer.Reset();
     fBookmarks.Clear();
-    fScrollWidth.Reset();
     if (OnReset) OnReset();
     Repaint(TRepaint::All());
 }

@@ -117,7 +117,7 @@ TEST(ExactEdits, LinesReplacedEarlierInACommandAreScannedWhereLaterLinesMovedThe
 }
 
 TEST(ExactEdits, ANewDocumentAndAnOpenedOneStartAtTheTopWithNoHistory) {
-    TScratchFile file("\xD0\xB6\xD0\xB6\xD0\xB6 <p>\n");
+    TScratchFile file("\xD0\xB6\xD0\xB6\xD0\xB6 <p>\n" + std::string(300, 'w') + "\n");
     RunFaultCases({
         {"open after new, with the caret placed in the empty area",
          {"first", "second"},
@@ -129,16 +129,18 @@ TEST(ExactEdits, ANewDocumentAndAnOpenedOneStartAtTheTopWithNoHistory) {
              a.Press("[x]");
          },
          [](TKeyArea& a) {
-             LinesAre(a, {"x\xD0\xB6\xD0\xB6\xD0\xB6 <p>"});
+             LinesAre(a, {"x\xD0\xB6\xD0\xB6\xD0\xB6 <p>", std::string(300, 'w')});
              a.Press("Ctrl+Z Ctrl+Z");
-             LinesAre(a, {"\xD0\xB6\xD0\xB6\xD0\xB6 <p>"});
+             LinesAre(a, {"\xD0\xB6\xD0\xB6\xD0\xB6 <p>", std::string(300, 'w')});
              EXPECT_FALSE(a.area.Bookmarks().Place(1));
+             // The fresh start forgets nothing of the opened lines' widths.
+             EXPECT_EQ(a.area.Model().WidestColumns(), 300);
          }},
         {"new on a document that is already empty",
          {},
          [](TKeyArea& a) {
-             a.Press("[abc] Left");
-             a.area.Model().ClearDocument();
+             // Undone typing leaves the store empty with a redo to come.
+             a.Press("[abc] Ctrl+Z");
              a.area.Model().ClearDocument();
          },
          [](TKeyArea& a) {

@@ -238,6 +238,13 @@ class TSession {
             case 7: {
                 const TBufferCoord anchor = AnyPlace();
                 const TBufferCoord caret = AnyPlace();
+                if (fChoices.Byte() & 1) {
+                    const TWordChars words = ClickWordChars(fModel.Highlighter());
+                    Command([&] {
+                        fModel.Buffer().SelectWordAt(fModel.Buffer().Clamped(caret), words);
+                    });
+                    return "double clicked";
+                }
                 Command([&] { fModel.Buffer().Select(anchor, caret); });
                 return "selected";
             }
