@@ -1,17 +1,29 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing Velmora needs on Debian 12.
+# Installs what Velmora needs on Debian 12: "program" for building and running
+# the editor, "tests" for that and for building and running every test.
 # Idempotent: packages already present are not fetched again.
 set -euo pipefail
 
-packages=(
+program_packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libgl-dev
+    fonts-liberation
+)
+test_packages=(
     googletest libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev
     python3.11-doc
-    fonts-liberation
     xvfb imagemagick xdotool
 )
+
+case "${1:-}" in
+    program) packages=("${program_packages[@]}") ;;
+    tests) packages=("${program_packages[@]}" "${test_packages[@]}") ;;
+    *)
+        echo "usage: $0 program|tests" >&2
+        exit 2
+        ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

@@ -4,10 +4,12 @@
 # with its fuzzers run for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh tests
 jobs=$(nproc)
 
-cmake -S . -B build -G Ninja
+# run-editor.sh switches testing off in the same build folder; the cache would
+# keep that, so it is switched on here each time.
+cmake -S . -B build -G Ninja -DBUILD_TESTING=ON
 cmake --build build
 ctest --test-dir build --output-on-failure -j "$jobs"
 

@@ -225,10 +225,12 @@ std::string FileRecord(THTMLHighlighter& highlighter, const std::filesystem::pat
            std::to_string(tokens) + " " + digest.Hex();
 }
 
+// The pages are copies kept in the tree, not the installed documentation
+// package, whose Debian updates would change the recording with no change to
+// the lexer.
 TEST(RecordedTokens, RealHTMLFiles) {
-    const std::filesystem::path folder = VELMORA_REAL_HTML_DIR;
-    ASSERT_TRUE(std::filesystem::is_directory(folder))
-        << folder << " is missing: install the Debian package python3.11-doc";
+    const std::filesystem::path folder = RecordingsFolder / "python-doc";
+    ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder << " is missing";
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
         if (entry.path().extension() == ".html") files.push_back(entry.path());
@@ -236,7 +238,7 @@ TEST(RecordedTokens, RealHTMLFiles) {
     THTMLHighlighter highlighter(nullptr);
     std::vector<std::string> records;
     for (const auto& file : files) records.push_back(FileRecord(highlighter, folder, file));
-    ExpectRecorded("python3.11-doc.digests", records);
+    ExpectRecorded("python-doc.digests", records);
 }
 
 }  // namespace
