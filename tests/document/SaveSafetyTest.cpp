@@ -4,7 +4,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -16,14 +15,6 @@
 #include "TempFolder.h"
 
 namespace {
-
-std::vector<std::string> NamesIn(const TTempFolder& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 mode_t ModeOf(const std::string& path) {
     struct stat info {};
@@ -66,7 +57,8 @@ TEST(SaveSafety, AWriteThatFailsPartWayLeavesTheOriginalUntouched) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 42) << "1: no error, 2: wrong message, 3: wrong error";
     EXPECT_EQ(ReadBytes(target), original);
-    EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"page.html"}) << "no temporary file is left";
+    EXPECT_EQ(NamesIn(folder.Path()), std::vector<std::string>{"page.html"})
+        << "no temporary file is left";
 }
 
 TEST(SaveSafety, SavingIntoAMissingFolderFails) {
@@ -80,7 +72,7 @@ TEST(SaveSafety, SavingIntoAMissingFolderFails) {
     } catch (const EFCreateError& e) {
         EXPECT_EQ(std::string(e.what()), "Unable to create file \"" + target + "\"");
     }
-    EXPECT_TRUE(NamesIn(folder).empty());
+    EXPECT_TRUE(NamesIn(folder.Path()).empty());
 }
 
 TEST(SaveSafety, SavingOntoAFolderFails) {
@@ -102,7 +94,7 @@ TEST(SaveSafety, ReplacingKeepsThePermissionBitsAndLeavesNoTemporaryFile) {
     store.SaveFile(target);
     EXPECT_EQ(ReadBytes(target), "new\r\n");
     EXPECT_EQ(ModeOf(target), 0640u);
-    EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"page.html"});
+    EXPECT_EQ(NamesIn(folder.Path()), std::vector<std::string>{"page.html"});
 }
 
 TEST(SaveSafety, ANewFileGetsTheUsualCreationBits) {
