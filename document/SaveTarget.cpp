@@ -55,7 +55,8 @@ void SyncFolder(const std::string& folder) {
 
 }  // namespace
 
-TSaveTarget::TSaveTarget(const std::string& fileName) : fFileName(fileName) {
+TSaveTarget::TSaveTarget(const std::string& fileName, std::uint64_t newSize)
+    : fFileName(fileName), fNewSize(newSize) {
     const std::optional<std::string> replaceable = ReplaceablePath(fileName);
     fPath = replaceable.value_or(fileName);
     struct stat existing {};
@@ -107,6 +108,12 @@ void TSaveTarget::OpenInPlace() {
     if (!fFile.IsOpen()) throw CreateError();
 }
 
+void TSaveTarget::Write(const char* data, std::size_t count) {
+    if (count > fNewSize - fWritten || fFile.WriteAll(data, count) != count)
+        throw EWriteError("Stream write error");
+    fWritten += count;
+}
+
 void TSaveTarget::Commit() {
     if (fTemporaryPath.empty()) {
         if (!fFile.Close()) throw EWriteError("Stream write error");
@@ -114,8 +121,7 @@ void TSaveTarget::Commit() {
         return;
     }
     if (::fsync(fFile.Get()) != 0 || !fFile.Close()) throw EWriteError("Stream write error");
-    if (::rename(fTemporaryPath.c_str(), fPath.c_str()) != 0)
-        throw CreateError();
+    if (::rename(fTemporaryPath.c_str(), fPath.c_str()) != 0) throw CreateError();
     fCommitted = true;
     SyncFolder(FolderOf(fPath));
 }

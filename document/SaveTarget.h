@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "Errors.h"
@@ -13,20 +15,24 @@
 // writable, is written in place instead, since replacing it would break the
 // links or is not possible.
 class TSaveTarget {
-public:
-    // Raises EFCreateError, with the name as given, when nothing can be created.
-    explicit TSaveTarget(const std::string& fileName);
+  public:
+    // newSize is the byte count the save will write. Raises EFCreateError,
+    // with the name as given, when nothing can be created.
+    TSaveTarget(const std::string& fileName, std::uint64_t newSize);
     // Without a Commit the temporary file is removed and the target stays as it was.
     ~TSaveTarget();
     TSaveTarget(const TSaveTarget&) = delete;
     TSaveTarget& operator=(const TSaveTarget&) = delete;
 
-    const TFileDescriptor& File() const { return fFile; }
+    // Raises EWriteError when the file takes fewer bytes than given, or when
+    // they would pass newSize: writing in place counts on the new text
+    // being no longer than announced.
+    void Write(const char* data, std::size_t count);
     // Makes the written bytes durable and puts them in the target's place.
     // Raises EWriteError when the bytes cannot be made durable.
     void Commit();
 
-private:
+  private:
     EFCreateError CreateError() const;
     bool OpenTemporary(const struct stat* existing);
     void OpenInPlace();
@@ -35,5 +41,7 @@ private:
     std::string fPath;
     std::string fTemporaryPath;
     TFileDescriptor fFile;
+    std::uint64_t fNewSize;
+    std::uint64_t fWritten = 0;
     bool fCommitted = false;
 };
