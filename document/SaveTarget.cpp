@@ -1,14 +1,18 @@
 #include "SaveTarget.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <random>
+#include <string_view>
 #include <utility>
 
 #include "Errors.h"
@@ -39,11 +43,59 @@ std::optional<std::string> ReplaceablePath(const std::string& fileName) {
     return path;
 }
 
+// A temporary file is named ".<target's name>.<16 hex digits>.tmp".
+constexpr std::size_t RandomDigits = 16;
+constexpr std::string_view TemporaryEnd = ".tmp";
+
+// The temporary name up to its random digits. A long target name is cut short
+// in it, so that the whole still fits the folder's limit on name length: a
+// temporary file that cannot be created would force a save in place.
+std::string TemporaryStem(const std::string& folder, const std::string& name) {
+    const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    const std::size_t nameMax = limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
+    const std::size_t frame = 2 + RandomDigits + TemporaryEnd.size();  // with both dots
+    const std::size_t room = nameMax > frame ? nameMax - frame : 0;
+    return folder + "/." + name.substr(0, room) + ".";
+}
+
 std::string RandomSuffix() {
     static std::mt19937_64 generator{std::random_device{}()};
-    char digits[17];
+    char digits[RandomDigits + 1];
     std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(generator()));
-    return digits;
+    return digits + std::string(TemporaryEnd);
+}
+
+EWriteError WriteError() { return EWriteError("Stream write error"); }
+
+// Checked apart: ext4 sets space aside past the file-size limit without a word.
+bool UnderFileSizeLimit(std::uint64_t size) {
+    rlimit limit{};
+    return ::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+           size <= limit.rlim_cur;
+}
+
+// Where a file system cannot set space aside, its free space must hold what
+// the file grows by beyond the blocks it already has.
+bool FreeSpaceHolds(int fd, const struct stat& info, std::uint64_t size) {
+    struct statvfs disk {};
+    if (::fstatvfs(fd, &disk) != 0 || disk.f_frsize == 0) return false;
+    const std::uint64_t held = static_cast<std::uint64_t>(info.st_blocks) * 512;
+    const std::uint64_t growth = size > held ? size - held : 0;
+    return (growth + disk.f_frsize - 1) / disk.f_frsize <= disk.f_bavail;
+}
+
+// Writing in place overwrites the old text as it goes, so a save stopped
+// part-way would leave neither text. It may start only once all size bytes
+// are sure to fit: under the file-size limit, in space set aside on the disk.
+bool NewTextFits(int fd, const struct stat& info, std::uint64_t size) {
+    if (!UnderFileSizeLimit(size)) return false;
+    if (size == 0) return true;
+    // KEEP_SIZE: a save refused after this still leaves the file reading as before.
+    int result;
+    do result = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size));
+    while (result != 0 && errno == EINTR);
+    if (result == 0) return true;
+    return errno == EOPNOTSUPP && FreeSpaceHolds(fd, info, size);
 }
 
 void SyncFolder(const std::string& folder) {
@@ -79,9 +131,9 @@ TSaveTarget::~TSaveTarget() {
 }
 
 bool TSaveTarget::OpenTemporary(const struct stat* existing) {
-    const std::string stem = FolderOf(fPath) + "/." + BaseNameOf(fPath) + ".";
+    const std::string stem = TemporaryStem(FolderOf(fPath), BaseNameOf(fPath));
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const std::string candidate = stem + RandomSuffix() + ".tmp";
+        const std::string candidate = stem + RandomSuffix();
         // 0666 lets the umask decide a new file's bits, as for any created file.
         TFileDescriptor file(
             ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
@@ -104,23 +156,27 @@ bool TSaveTarget::OpenTemporary(const struct stat* existing) {
 }
 
 void TSaveTarget::OpenInPlace() {
-    fFile = TFileDescriptor(::open(fPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (!fFile.IsOpen()) throw CreateError();
+    // No O_TRUNC: the old text stays whole until the new one is sure to fit.
+    fFile = TFileDescriptor(::open(fPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
+    struct stat info {};
+    if (!fFile.IsOpen() || ::fstat(fFile.Get(), &info) != 0) throw CreateError();
+    if (!NewTextFits(fFile.Get(), info, fNewSize)) throw WriteError();
 }
 
 void TSaveTarget::Write(const char* data, std::size_t count) {
-    if (count > fNewSize - fWritten || fFile.WriteAll(data, count) != count)
-        throw EWriteError("Stream write error");
+    if (count > fNewSize - fWritten || fFile.WriteAll(data, count) != count) throw WriteError();
     fWritten += count;
 }
 
 void TSaveTarget::Commit() {
     if (fTemporaryPath.empty()) {
-        if (!fFile.Close()) throw EWriteError("Stream write error");
+        // A longer old text would keep its tail past the new end.
+        if (::ftruncate(fFile.Get(), static_cast<off_t>(fWritten)) != 0 || !fFile.Close())
+            throw WriteError();
         fCommitted = true;
         return;
     }
-    if (::fsync(fFile.Get()) != 0 || !fFile.Close()) throw EWriteError("Stream write error");
+    if (::fsync(fFile.Get()) != 0 || !fFile.Close()) throw WriteError();
     if (::rename(fTemporaryPath.c_str(), fPath.c_str()) != 0) throw CreateError();
     fCommitted = true;
     SyncFolder(FolderOf(fPath));

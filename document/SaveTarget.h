@@ -11,13 +11,16 @@
 // already on disk: normally a fresh temporary file in the target's folder
 // that replaces the target by rename once every byte is on disk. A symbolic
 // link is followed to the file it names. A file with several hard links, or
-// one whose folder refuses a temporary file although the file itself is
-// writable, is written in place instead, since replacing it would break the
-// links or is not possible.
+// one beside which no temporary file can be made (a folder the user cannot
+// write, no free inodes), is written in place instead, since replacing it
+// would break the links or is not possible. Writing in place starts only once
+// the whole new text is sure to fit, so the file ends up either as it was or
+// holding all of the new text.
 class TSaveTarget {
   public:
     // newSize is the byte count the save will write. Raises EFCreateError,
-    // with the name as given, when nothing can be created.
+    // with the name as given, when nothing can be created, and EWriteError
+    // when the file is to be written in place and newSize might not fit.
     TSaveTarget(const std::string& fileName, std::uint64_t newSize);
     // Without a Commit the temporary file is removed and the target stays as it was.
     ~TSaveTarget();
