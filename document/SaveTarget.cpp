@@ -113,9 +113,11 @@ TSaveTarget::TSaveTarget(const std::string& fileName, std::uint64_t newSize)
     fPath = replaceable.value_or(fileName);
     struct stat existing {};
     const bool exists = ::stat(fPath.c_str(), &existing) == 0;
-    if (exists && (S_ISDIR(existing.st_mode) || ::access(fPath.c_str(), W_OK) != 0))
+    // Only a regular file is saved to: a FIFO, say, would hold the save until
+    // some reader came, and a device would take the text away.
+    if (exists && (!S_ISREG(existing.st_mode) || ::access(fPath.c_str(), W_OK) != 0))
         throw CreateError();
-    const bool single = !exists || (S_ISREG(existing.st_mode) && existing.st_nlink == 1);
+    const bool single = !exists || existing.st_nlink == 1;
     if (replaceable && single && OpenTemporary(exists ? &existing : nullptr)) return;
     OpenInPlace();
 }
@@ -157,9 +159,13 @@ bool TSaveTarget::OpenTemporary(const struct stat* existing) {
 
 void TSaveTarget::OpenInPlace() {
     // No O_TRUNC: the old text stays whole until the new one is sure to fit.
-    fFile = TFileDescriptor(::open(fPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
+    // O_NONBLOCK: a FIFO put in the file's place since it was looked at
+    // cannot hold the open; a regular file ignores the flag.
+    fFile =
+        TFileDescriptor(::open(fPath.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666));
     struct stat info {};
-    if (!fFile.IsOpen() || ::fstat(fFile.Get(), &info) != 0) throw CreateError();
+    if (!fFile.IsOpen() || ::fstat(fFile.Get(), &info) != 0 || !S_ISREG(info.st_mode))
+        throw CreateError();
     if (!NewTextFits(fFile.Get(), info, fNewSize)) throw WriteError();
 }
 

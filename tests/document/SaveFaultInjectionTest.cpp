@@ -1,7 +1,7 @@
-// Saves under conditions that used to harm the file on disk: a full disk, no
-// free inodes, a name too long for a temporary file beside it, a folder the
-// user cannot write. Cases that need a disk of their own or a second user run
-// as root only and are skipped otherwise.
+// Saves under conditions that used to harm the file on disk or the program: a
+// full disk, no free inodes, a name too long for a temporary file beside it, a
+// folder the user cannot write, a FIFO. Cases that need a disk of their own or
+// a second user run as root only and are skipped otherwise.
 
 #include <fcntl.h>
 #include <grp.h>
@@ -265,6 +265,20 @@ TEST(SaveFaultInjection, WhereNoSpaceCanBeSetAsideTheFreeSpaceDecides) {
         if (!disk.Mounted()) GTEST_SKIP() << disk.Error();
         CheckSave(c, PlaceTarget(c, disk.Path()));
     }
+}
+
+TEST(SaveFaultInjection, ATargetThatIsNoRegularFileIsRefusedWithoutWaiting) {
+    TTempFolder folder;
+    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0666), 0) << std::strerror(errno);
+    std::filesystem::create_symlink("pipe", folder / "pipe-link");
+    TLineStore store;
+    Fill(store, {"x"});
+    for (const char* name : {"pipe", "pipe-link"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(SaveInChild(store, folder / name, false), "create error");
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(folder / "pipe"));
+    EXPECT_EQ(NamesIn(folder.Path()), (std::vector<std::string>{"pipe", "pipe-link"}));
 }
 
 }  // namespace
