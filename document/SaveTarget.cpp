@@ -65,6 +65,13 @@ std::string RandomSuffix() {
     return digits + std::string(TemporaryEnd);
 }
 
+// Owner first: changing it may clear the set-id bits the mode restores.
+bool CopyOwnerAndMode(int fd, const struct stat& from) {
+    if (::fchown(fd, from.st_uid, from.st_gid) != 0) return false;
+    ::fchmod(fd, from.st_mode & 07777);
+    return true;
+}
+
 EWriteError WriteError() { return EWriteError("Stream write error"); }
 
 // Checked apart: ext4 sets space aside past the file-size limit without a word.
@@ -127,9 +134,14 @@ EFCreateError TSaveTarget::CreateError() const {
 }
 
 TSaveTarget::~TSaveTarget() {
-    if (fTemporaryPath.empty() || fCommitted) return;
+    if (!fCommitted) DropTemporary();
+}
+
+void TSaveTarget::DropTemporary() {
+    if (fTemporaryPath.empty()) return;
     fFile.Close();
     ::unlink(fTemporaryPath.c_str());
+    fTemporaryPath.clear();
 }
 
 bool TSaveTarget::OpenTemporary(const struct stat* existing) {
@@ -145,14 +157,10 @@ bool TSaveTarget::OpenTemporary(const struct stat* existing) {
         }
         fTemporaryPath = candidate;
         fFile = std::move(file);
-        if (existing != nullptr) {
-            // Owner first: changing it may clear the set-id bits the mode restores.
-            if (::fchown(fFile.Get(), existing->st_uid, existing->st_gid) != 0) {
-                // Not ours to give away: the file keeps our ownership.
-            }
-            ::fchmod(fFile.Get(), existing->st_mode & 07777);
-        }
-        return true;
+        if (existing == nullptr || CopyOwnerAndMode(fFile.Get(), *existing)) return true;
+        // A replacement owned by the saver would hand the file over to them.
+        DropTemporary();
+        return false;
     }
     return false;
 }

@@ -11,11 +11,13 @@
 // already on disk: normally a fresh temporary file in the target's folder
 // that replaces the target by rename once every byte is on disk. A symbolic
 // link is followed to the file it names, and anything but a regular file is
-// refused. A file with several hard links, or one beside which no temporary
-// file can be made (a folder the user cannot write, no free inodes), is
-// written in place instead, since replacing it would break the links or is
-// not possible. Writing in place starts only once the whole new text is sure
-// to fit, so the file ends up either as it was or holding all of the new text.
+// refused. A file with several hard links, one beside which no temporary file
+// can be made (a folder the user cannot write, no free inodes), or one whose
+// owner or group a temporary file could not take on, is written in place
+// instead, since replacing it would break the links, is not possible, or
+// would hand the file over to the user who saved it. Writing in place starts
+// only once the whole new text is sure to fit, so the file ends up either as
+// it was or holding all of the new text.
 class TSaveTarget {
   public:
     // newSize is the byte count the save will write. Raises EFCreateError,
@@ -38,6 +40,7 @@ class TSaveTarget {
   private:
     EFCreateError CreateError() const;
     bool OpenTemporary(const struct stat* existing);
+    void DropTemporary();
     void OpenInPlace();
 
     std::string fFileName;

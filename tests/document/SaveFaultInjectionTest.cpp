@@ -1,7 +1,8 @@
-// Saves under conditions that used to harm the file on disk or the program: a
-// full disk, no free inodes, a name too long for a temporary file beside it, a
-// folder the user cannot write, a FIFO. Cases that need a disk of their own or
-// a second user run as root only and are skipped otherwise.
+// Saves under conditions that used to harm the file on disk, its owner or the
+// program: a full disk, no free inodes, a name too long for a temporary file
+// beside it, a folder the user cannot write, a FIFO, a file someone else owns.
+// Cases that need a disk of their own or a second user run as root only and
+// are skipped otherwise.
 
 #include <fcntl.h>
 #include <grp.h>
@@ -279,6 +280,47 @@ TEST(SaveFaultInjection, ATargetThatIsNoRegularFileIsRefusedWithoutWaiting) {
     }
     EXPECT_TRUE(std::filesystem::is_fifo(folder / "pipe"));
     EXPECT_EQ(NamesIn(folder.Path()), (std::vector<std::string>{"pipe", "pipe-link"}));
+}
+
+struct OwnerCase {
+    const char* name;
+    uid_t owner;
+    gid_t group;
+};
+
+// Files nobody may write but could not have made: a temporary file of
+// nobody's would take them over.
+const OwnerCase OwnerCases[] = {
+    {"another user's file", 0, 0},
+    {"nobody's own file in a group nobody is not in", Nobody, 0},
+};
+
+TEST(SaveFaultInjection, AWritableFileKeepsAnOwnerTheSaverCouldNotGiveIt) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand files to another user";
+    for (const OwnerCase& c : OwnerCases) {
+        SCOPED_TRACE(c.name);
+        TTempFolder folder;
+        ::chmod(folder.Path().c_str(), 0755);
+        // Nobody's own folder, so a temporary file could be made there.
+        const std::filesystem::path work = folder.Path() / "work";
+        std::filesystem::create_directory(work);
+        ASSERT_EQ(::chown(work.c_str(), Nobody, NoGroup), 0) << std::strerror(errno);
+        const std::string target = (work / "page.html").string();
+        WriteBytes(target, "old\n");
+        ASSERT_EQ(::chown(target.c_str(), c.owner, c.group), 0) << std::strerror(errno);
+        ASSERT_EQ(::chmod(target.c_str(), 0666), 0) << std::strerror(errno);
+        TLineStore store;
+        Fill(store, {"new"});
+
+        EXPECT_EQ(SaveInChild(store, target, true), "saved");
+        struct stat info {};
+        ASSERT_EQ(::stat(target.c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, c.owner);
+        EXPECT_EQ(info.st_gid, c.group);
+        EXPECT_EQ(info.st_mode & 07777, 0666u);
+        EXPECT_EQ(ReadBytes(target), "new\r\n");
+        EXPECT_EQ(NamesIn(work), std::vector<std::string>{"page.html"});
+    }
 }
 
 }  // namespace
