@@ -39,7 +39,8 @@ std::vector<std::string> NaiveLoad(const std::string& path) {
     const char* p = buffer.get();
     const char* end = p + done;
     while (p < end) {
-        const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        const char* lf =
+            static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
         const char* lineEnd = lf ? lf : end;
         lines.emplace_back(p, lineEnd);
         p = lf ? lf + 1 : end;
@@ -52,8 +53,9 @@ void ReportMemory(const std::string& path, double fileBytes) {
     TLineStore store;
     store.LoadFile(path);
     const long after = ResidentBytes();
-    std::printf("  resident memory of the loaded store: %.1f MiB = %.2f x the file size (target <= 1.6)\n",
-                (after - before) / 1048576.0, (after - before) / fileBytes);
+    std::printf(
+        "  resident memory of the loaded store: %.1f MiB = %.2f x the file size (target <= 1.6)\n",
+        (after - before) / 1048576.0, (after - before) / fileBytes);
 }
 
 void BenchLoad(const std::string& path, double fileBytes) {
@@ -72,9 +74,11 @@ void BenchLoad(const std::string& path, double fileBytes) {
         }
     }
     const double mb = fileBytes / 1e6;
-    std::printf("  load: median %.3f s (%.0f MB/s); baseline median %.3f s (%.0f MB/s); speed-up %.2f x (target >= 4)\n",
-                Median(ours), mb / Median(ours), Median(naive), mb / Median(naive),
-                Median(naive) / Median(ours));
+    std::printf(
+        "  load: median %.3f s (%.0f MB/s); baseline median %.3f s (%.0f MB/s); speed-up %.2f x "
+        "(target >= 4)\n",
+        Median(ours), mb / Median(ours), Median(naive), mb / Median(naive),
+        Median(naive) / Median(ours));
 }
 
 void BenchSave(const std::string& path, double fileBytes, const std::string& outPath) {
@@ -83,7 +87,7 @@ void BenchSave(const std::string& path, double fileBytes, const std::string& out
     std::vector<double> writes, commits;
     for (int run = 0; run < Runs; ++run) {
         auto start = Clock::now();
-        TTextFileWriter writer(outPath);
+        TTextFileWriter writer(outPath, store.SavedSize());
         store.WriteTo(writer);
         writes.push_back(SecondsSince(start));
         start = Clock::now();
@@ -91,8 +95,10 @@ void BenchSave(const std::string& path, double fileBytes, const std::string& out
         commits.push_back(SecondsSince(start));
     }
     std::filesystem::remove(outPath);
-    std::printf("  save: median %.3f s before the flush (%.0f MB/s, target >= 600); flush to disk median %.3f s\n",
-                Median(writes), fileBytes / 1e6 / Median(writes), Median(commits));
+    std::printf(
+        "  save: median %.3f s before the flush (%.0f MB/s, target >= 600); flush to disk median "
+        "%.3f s\n",
+        Median(writes), fileBytes / 1e6 / Median(writes), Median(commits));
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 
 // Releases a text that never made it into a record, whatever fails first.
 class TPendingText {
-public:
+  public:
     explicit TPendingText(TLineText text) : fText(text) {}
     ~TPendingText() { fText.Release(); }
     TPendingText(const TPendingText&) = delete;
@@ -22,7 +22,7 @@ public:
 
     TLineText Take() { return std::exchange(fText, TLineText()); }
 
-private:
+  private:
     TLineText fText;
 };
 
@@ -237,7 +237,8 @@ void TLineStore::SplitText(std::string_view text, OnLine&& onLine) {
         if (p != end && (*p == '\r' || *p == '\n') && *p != first) ++p;
         lineStart = p;
     }
-    if (lineStart != end) onLine(std::string_view(lineStart, static_cast<std::size_t>(end - lineStart)));
+    if (lineStart != end)
+        onLine(std::string_view(lineStart, static_cast<std::size_t>(end - lineStart)));
 }
 
 void TLineStore::SetText(std::string_view text) {
@@ -373,9 +374,15 @@ void TLineStore::LoadFrom(TTextFileReader& reader) {
 }
 
 void TLineStore::SaveFile(const std::string& fileName) const {
-    TTextFileWriter writer(fileName);
+    TTextFileWriter writer(fileName, SavedSize());
     WriteTo(writer);
     writer.Commit();
+}
+
+std::uint64_t TLineStore::SavedSize() const {
+    std::uint64_t size = static_cast<std::uint64_t>(fCount) * (fCrLfLineEnds ? 2 : 1);
+    for (int i = 0; i < fCount; ++i) size += fLines[i].Text.View().size();
+    return size;
 }
 
 void TLineStore::WriteTo(TTextFileWriter& writer) const {

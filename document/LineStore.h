@@ -20,7 +20,7 @@ class TTextFileWriter;
 // BeginUpdate/EndUpdate turns many changes into one pair. Every index is
 // checked before anything changes, so a failed call leaves the store as it was.
 class TLineStore {
-public:
+  public:
     using TStoreEvent = std::function<void(TLineStore&)>;
     using TLineEvent = std::function<void(int)>;
 
@@ -102,10 +102,12 @@ public:
     // Writes every line, each followed by the store's line end. Throws
     // EFCreateError or EWriteError; the file on disk is then as it was.
     void SaveFile(const std::string& fileName) const;
+    // The byte count SaveFile writes, which a writer is given up front.
+    std::uint64_t SavedSize() const;
     // SaveFile's work before the file is committed to disk.
     void WriteTo(TTextFileWriter& writer) const;
 
-private:
+  private:
     enum class TAddNotice { Added, Inserted };
 
     // Runs body inside an update bracket that is closed even when body throws.

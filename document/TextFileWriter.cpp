@@ -2,9 +2,8 @@
 
 #include <cstring>
 
-#include "Errors.h"
-
-TTextFileWriter::TTextFileWriter(const std::string& fileName) : fTarget(fileName) {}
+TTextFileWriter::TTextFileWriter(const std::string& fileName, std::uint64_t fileSize)
+    : fTarget(fileName, fileSize) {}
 
 void TTextFileWriter::AppendLine(std::string_view text) {
     const std::size_t length = text.size();
@@ -23,7 +22,7 @@ void TTextFileWriter::AppendLine(std::string_view text) {
 
 void TTextFileWriter::FlushBuffer() {
     if (fBufferPos == 0) return;
-    if (fTarget.File().WriteAll(fBuffer, fBufferPos) != fBufferPos) throw EWriteError("Stream write error");
+    fTarget.Write(fBuffer, fBufferPos);
     fBufferPos = 0;
 }
 

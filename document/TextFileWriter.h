@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -10,17 +11,19 @@
 // LF, or by CR LF when CrLfSeen is set. Nothing reaches the target's name
 // until Commit: a writer destroyed without it leaves the old file untouched.
 class TTextFileWriter : public TTextFiler {
-public:
-    // Raises EFCreateError when the file cannot be created.
-    explicit TTextFileWriter(const std::string& fileName);
+  public:
+    // fileSize is the byte count the lines will come to, which TSaveTarget
+    // needs before the first byte. Raises what TSaveTarget raises.
+    TTextFileWriter(const std::string& fileName, std::uint64_t fileSize);
 
     void SetCrLfSeen(bool crLf) { fCrLfSeen = crLf; }
-    // Raises EWriteError when the file takes fewer bytes than given.
+    // Raises EWriteError when the file takes fewer bytes than given, or when
+    // the lines come to more than fileSize.
     void AppendLine(std::string_view text);
     void FlushBuffer();
     // Writes out the buffer and puts the file in place.
     void Commit();
 
-private:
+  private:
     TSaveTarget fTarget;
 };

@@ -4,7 +4,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -14,16 +13,9 @@
 #include "LineStore.h"
 #include "StoreFixtures.h"
 #include "TempFolder.h"
+#include "TextFileWriter.h"
 
 namespace {
-
-std::vector<std::string> NamesIn(const TTempFolder& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 mode_t ModeOf(const std::string& path) {
     struct stat info {};
@@ -37,36 +29,46 @@ void FillLarge(TLineStore& store) {
 }
 
 TEST(SaveSafety, AWriteThatFailsPartWayLeavesTheOriginalUntouched) {
-    TTempFolder folder;
-    const std::string target = folder / "page.html";
-    const std::string original = "<html>\n<body>original</body>\n</html>\n";
-    WriteBytes(target, original);
-
-    // The child runs out of file size part-way through the save, as a full
-    // disk or an exhausted quota would make it.
-    const pid_t child = ::fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{100000, 100000};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        TLineStore store;
-        FillLarge(store);
-        try {
-            store.SaveFile(target);
-        } catch (const EWriteError& e) {
-            ::_exit(std::string(e.what()) == "Stream write error" ? 42 : 2);
-        } catch (...) {
-            ::_exit(3);
+    // A hard-linked file is written in place, so there the limit must be seen
+    // before the first byte.
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "hard-linked" : "a file of its own");
+        TTempFolder folder;
+        const std::string target = folder / "page.html";
+        const std::string original = "<html>\n<body>original</body>\n</html>\n";
+        WriteBytes(target, original);
+        std::vector<std::string> names{"page.html"};
+        if (linked) {
+            std::filesystem::create_hard_link(target, folder / "other.html");
+            names.insert(names.begin(), "other.html");
         }
-        ::_exit(1);
+
+        // The child runs out of file size part-way through the save, as a full
+        // disk or an exhausted quota would make it.
+        const pid_t child = ::fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{100000, 100000};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            TLineStore store;
+            FillLarge(store);
+            try {
+                store.SaveFile(target);
+            } catch (const EWriteError& e) {
+                ::_exit(std::string(e.what()) == "Stream write error" ? 42 : 2);
+            } catch (...) {
+                ::_exit(3);
+            }
+            ::_exit(1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 42) << "1: no error, 2: wrong message, 3: wrong error";
+        EXPECT_EQ(ReadBytes(target), original);
+        EXPECT_EQ(NamesIn(folder.Path()), names) << "no temporary file is left";
     }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 42) << "1: no error, 2: wrong message, 3: wrong error";
-    EXPECT_EQ(ReadBytes(target), original);
-    EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"page.html"}) << "no temporary file is left";
 }
 
 TEST(SaveSafety, SavingIntoAMissingFolderFails) {
@@ -80,7 +82,7 @@ TEST(SaveSafety, SavingIntoAMissingFolderFails) {
     } catch (const EFCreateError& e) {
         EXPECT_EQ(std::string(e.what()), "Unable to create file \"" + target + "\"");
     }
-    EXPECT_TRUE(NamesIn(folder).empty());
+    EXPECT_TRUE(NamesIn(folder.Path()).empty());
 }
 
 TEST(SaveSafety, SavingOntoAFolderFails) {
@@ -102,7 +104,7 @@ TEST(SaveSafety, ReplacingKeepsThePermissionBitsAndLeavesNoTemporaryFile) {
     store.SaveFile(target);
     EXPECT_EQ(ReadBytes(target), "new\r\n");
     EXPECT_EQ(ModeOf(target), 0640u);
-    EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"page.html"});
+    EXPECT_EQ(NamesIn(folder.Path()), std::vector<std::string>{"page.html"});
 }
 
 TEST(SaveSafety, ANewFileGetsTheUsualCreationBits) {
@@ -145,6 +147,19 @@ TEST(SaveSafety, AFileWithSeveralHardLinksIsWrittenInPlace) {
     store.SaveFile(folder / "a.html");
     EXPECT_EQ(ReadBytes(folder / "b.html"), "new\r\n") << "the links still share one file";
     EXPECT_EQ(std::filesystem::hard_link_count(folder / "a.html"), 2u);
+}
+
+TEST(SaveSafety, AWriterRefusesBytesBeyondTheSizeItWasGiven) {
+    TTempFolder folder;
+    const std::string target = folder / "page.html";
+    WriteBytes(target, "old\n");
+    // Linked, so written in place, where more bytes than announced could
+    // outgrow the space kept for them.
+    std::filesystem::create_hard_link(target, folder / "other.html");
+    TTextFileWriter writer(target, 3);
+    writer.AppendLine("new");
+    EXPECT_THROW(writer.Commit(), EWriteError);
+    EXPECT_EQ(ReadBytes(target), "old\n");
 }
 
 }  // namespace

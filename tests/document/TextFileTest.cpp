@@ -31,12 +31,18 @@ const FormatCase FormatCases[] = {
     {"CR only becomes LF", "a\rb", {"a", "b"}, false, "a\nb\n"},
     {"LF CR is two line ends", "a\n\rb", {"a", "", "b"}, false, "a\n\nb\n"},
     {"CR LF CR LF", "a\r\n\r\n", {"a", ""}, true, "a\r\n\r\n"},
-    {"mixed with one CR LF becomes CR LF", "a\nb\r\nc\rd", {"a", "b", "c", "d"}, true,
+    {"mixed with one CR LF becomes CR LF",
+     "a\nb\r\nc\rd",
+     {"a", "b", "c", "d"},
+     true,
      "a\r\nb\r\nc\r\nd\r\n"},
     {"mixed without CR LF becomes LF", "a\rb\nc", {"a", "b", "c"}, false, "a\nb\nc\n"},
     {"final CR", "a\r", {"a"}, false, "a\n"},
     {"NUL bytes are text", "a\0b\n\0\n\0"s, {"a\0b"s, "\0"s, "\0"s}, false, "a\0b\n\0\n\0\n"s},
-    {"byte-order mark begins the first line", "\xEF\xBB\xBFx\n", {"\xEF\xBB\xBFx"}, false,
+    {"byte-order mark begins the first line",
+     "\xEF\xBB\xBFx\n",
+     {"\xEF\xBB\xBFx"},
+     false,
      "\xEF\xBB\xBFx\n"},
 };
 
@@ -49,6 +55,7 @@ TEST(TextFileFormat, LoadsAndSavesEachLineEndStyle) {
         store.LoadFile(folder / "in.html");
         EXPECT_EQ(LinesOf(store), c.lines);
         EXPECT_EQ(store.CrLfLineEnds(), c.crLf);
+        EXPECT_EQ(store.SavedSize(), c.saved.size());
         store.SaveFile(folder / "out.html");
         EXPECT_EQ(ReadBytes(folder / "out.html"), c.saved);
     }
@@ -163,7 +170,8 @@ bool EndsEveryLineAlike(const std::string& bytes) {
     if (bytes.empty() || bytes.back() != '\n') return false;
     const bool crLf = bytes.find("\r\n") != std::string::npos;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\r' && (!crLf || i + 1 >= bytes.size() || bytes[i + 1] != '\n')) return false;
+        if (bytes[i] == '\r' && (!crLf || i + 1 >= bytes.size() || bytes[i + 1] != '\n'))
+            return false;
         if (bytes[i] == '\n' && crLf && (i == 0 || bytes[i - 1] != '\r')) return false;
     }
     return true;
