@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "BufferCoord.h"
+#include "LineChange.h"
 
 class TLineStore;
 
@@ -13,6 +14,11 @@ struct TBracketPair {
 
     bool operator==(const TBracketPair&) const = default;
 };
+
+// Where a pair shown before a change now lies: its brackets move with their
+// lines, and the pair is gone when either line was removed.
+std::optional<TBracketPair> PairAfter(const std::optional<TBracketPair>& pair,
+                                      const TLineChange& change);
 
 // The bracket beside place and its match. The byte at place is tried first,
 // then the byte before it, and the first bracket with a match wins. The pairs are () [] {} <>; the

@@ -74,6 +74,7 @@ void TEditModel::Follow(const TLineChange& change) {
         if (mark && mark->Line >= change.Index && mark->Line < change.Index + change.Added)
             fBookmarks.MoveWithinLine(number, fBuffer.Clamped(*mark).Byte);
     }
+    if (OnLinesChanged) OnLinesChanged(change);
 }
 
 void TEditModel::Reset() {

@@ -21,8 +21,9 @@ class TCustomHighlighter;
 //
 // Each store notification is turned into one TLineChange, once, and handed to
 // every follower of line indexes in turn: the span of lines a command has
-// replaced and not yet scanned, the bookmarks, the scroll width and the caret
-// and selection. Only then is the line scanned, and the window told what to
+// replaced and not yet scanned, the bookmarks, the scroll width, the caret
+// and selection, and what the window keeps by line, such as the brackets it
+// shows. Only then is the line scanned, and the window told what to
 // repaint. Whatever the store sends, a document that is cleared or loaded
 // starts afresh: caret and selection at the top, no history, no bookmarks.
 class TEditModel {
@@ -64,6 +65,9 @@ class TEditModel {
     std::function<void(const TRepaint&)> OnRepaint;
     // The document started afresh: the view goes back to the top left.
     std::function<void()> OnReset;
+    // Each change of the lines, after the model's own followers: for what
+    // the window keeps by line.
+    std::function<void(const TLineChange&)> OnLinesChanged;
     // The store's OnChanged, after the model has followed the change.
     std::function<void()> OnChanged;
     // The attached highlighter changed its look or went away.

@@ -53,6 +53,7 @@ TEditArea::TEditArea(QWidget* parent)
 TEditArea::~TEditArea() {
     fModel.OnRepaint = nullptr;
     fModel.OnReset = nullptr;
+    fModel.OnLinesChanged = nullptr;
     fModel.OnChanged = nullptr;
     fModel.OnAppearanceChanged = nullptr;
 }
@@ -62,6 +63,10 @@ void TEditArea::HookModel() {
     fModel.OnReset = [this] {
         verticalScrollBar()->setValue(0);
         horizontalScrollBar()->setValue(0);
+    };
+    fModel.OnLinesChanged = [this](const TLineChange& change) {
+        // The pair on screen keeps to its lines until it is looked for again.
+        fBrackets = PairAfter(fBrackets, change);
     };
     fModel.OnChanged = [this] {
         UpdateScrollRanges();

@@ -119,6 +119,15 @@ TEST(BracketHighlight, ChangingTheTextOutsideACommandFindsThePairAgain) {
     EXPECT_EQ(a.area.HighlightedBrackets()->Match, (TBufferCoord{0, 2}));
 }
 
+TEST(BracketKeys, AShownPairMovesWithItsLinesAndGoesWithThem) {
+    const TBracketPair pair{{2, 1}, {5, 0}};
+    EXPECT_EQ(PairAfter(pair, {0, 0, 2}), (TBracketPair{{4, 1}, {7, 0}}));
+    EXPECT_EQ(PairAfter(pair, {3, 1, 1}), pair);
+    EXPECT_EQ(PairAfter(pair, {3, 2, 0}), (TBracketPair{{2, 1}, {3, 0}}));
+    EXPECT_EQ(PairAfter(pair, {5, 1, 0}), std::nullopt);
+    EXPECT_EQ(PairAfter(std::nullopt, {0, 0, 1}), std::nullopt);
+}
+
 TEST(TextRuns, InvertBoldAtSplitsOutOneByteAndKeepsItsColours) {
     std::vector<TTextRun> runs = {{0, 4, clRed, clYellow, {fsBold, fsItalic}},
                                   {4, 6, clBlue, clYellow, {}}};
