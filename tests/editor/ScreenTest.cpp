@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QScreen>
 #include <QScrollBar>
@@ -258,6 +259,9 @@ std::vector<TScreenStep> RandomSteps(TRandom& random) {
 class TShownArea {
   public:
     explicit TShownArea(const std::vector<std::string>& lines, QSize size) : fKeys(lines) {
+        // What earlier tests copied would make a paste's result depend on
+        // which tests ran before, and a seed would not replay alone.
+        QApplication::clipboard()->clear();
         TEditArea& area = fKeys.area;
         area.SetHighlighter(&fHtml);
         area.resize(size);
