@@ -324,8 +324,9 @@ class TShownArea {
     }
 
     // Where the screen differs from a full repaint, in words; empty when it
-    // does not. Each image is saved beside the temporary files to look at.
-    std::string ScreenDifference(const std::string& name) {
+    // does not. With saveAs, both images of a difference are saved among the
+    // temporary files, to be looked at.
+    std::string ScreenDifference(const std::string& saveAs = {}) {
         TEditArea& area = fKeys.area;
         const QImage screen = ScreenOf(area);
         const QImage full = FullRepaintOf(area);
@@ -343,7 +344,8 @@ class TShownArea {
         } else {
             return {};
         }
-        const QString base = QDir::temp().filePath(QString::fromStdString("velmora-" + name));
+        if (saveAs.empty()) return out.str();
+        const QString base = QDir::temp().filePath(QString::fromStdString("velmora-" + saveAs));
         if (screen.save(base + "-screen.png") && full.save(base + "-full.png"))
             out << "; images in " << base.toStdString() << "-{screen,full}.png";
         return out.str();
@@ -385,6 +387,26 @@ void RunSession(std::uint32_t seed, int stepCount) {
     }
 }
 
+TEST(EditAreaScreen, GrabbingTheScreenShowsAMissedRepaintAndPaintsNothing) {
+    TShownArea shown({"<b>one</b>", "two"}, QSize(400, 200));
+    ASSERT_TRUE(shown.Ready());
+    ASSERT_EQ(shown.ScreenDifference("harness-start"), "");
+
+    TPaintBlocker blocker;
+    shown.Area().viewport()->installEventFilter(&blocker);
+    shown.Run(KeyStep("[<!--]"));
+    shown.Area().viewport()->removeEventFilter(&blocker);
+    const int paints = shown.Paints().Count;
+    ScreenOf(shown.Area());
+    EXPECT_EQ(shown.Paints().Count, paints) << "the screen's grab must not paint";
+    EXPECT_NE(shown.ScreenDifference(), "")
+        << "typing that was never painted must show as a difference";
+
+    shown.Area().viewport()->update();
+    shown.Settle();
+    EXPECT_EQ(shown.ScreenDifference("harness-repainted"), "");
+}
+
 // Keys that once left stale pixels, each on a small document.
 struct TScreenCase {
     const char* name;
@@ -413,26 +435,6 @@ std::optional<std::uint32_t> SeedFromEnvironment() {
     const int seed = qEnvironmentVariableIntValue("VELMORA_SCREEN_SEED", &ok);
     if (!ok) return std::nullopt;
     return static_cast<std::uint32_t>(seed);
-}
-
-TEST(EditAreaScreen, GrabbingTheScreenShowsAMissedRepaintAndPaintsNothing) {
-    TShownArea shown({"<b>one</b>", "two"}, QSize(400, 200));
-    ASSERT_TRUE(shown.Ready());
-    ASSERT_EQ(shown.ScreenDifference("harness-start"), "");
-
-    TPaintBlocker blocker;
-    shown.Area().viewport()->installEventFilter(&blocker);
-    shown.Run(KeyStep("[<!--]"));
-    shown.Area().viewport()->removeEventFilter(&blocker);
-    const int paints = shown.Paints().Count;
-    ScreenOf(shown.Area());
-    EXPECT_EQ(shown.Paints().Count, paints) << "the screen's grab must not paint";
-    EXPECT_NE(shown.ScreenDifference("harness-missed"), "")
-        << "typing that was never painted must show as a difference";
-
-    shown.Area().viewport()->update();
-    shown.Settle();
-    EXPECT_EQ(shown.ScreenDifference("harness-repainted"), "");
 }
 
 // Seeds run in turn, each on its own document and window. Set
