@@ -435,6 +435,10 @@ void TEditArea::PaintLines(QPainter& painter, const QRect& area) {
 }
 
 void TEditArea::PaintMargins(QPainter& painter, const QRect& area) {
+    // The runs leave the font of whichever line was painted last, and a
+    // partial repaint ends on another line than a whole one: the bookmark
+    // digits would change their look with the lines repainted beside them.
+    painter.setFont(font());
     fGutter.Paint(painter, area, TopLine(), fLineHeight, fModel.Bookmarks(), palette());
     const int edge = GutterWidth + TextOffset + (RightEdge - LeftColumn()) * fCharWidth;
     if (edge > GutterWidth) {
