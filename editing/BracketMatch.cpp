@@ -56,8 +56,7 @@ std::optional<TBracketPair> BracketPairAt(const TLineStore& lines, TBufferCoord 
 
 std::optional<TBracketPair> PairAfter(const std::optional<TBracketPair>& pair,
                                       const TLineChange& change) {
-    if (!pair || change.IsGone(pair->Bracket.Line) || change.IsGone(pair->Match.Line))
-        return std::nullopt;
+    if (!pair) return std::nullopt;
     return TBracketPair{{change.Moved(pair->Bracket.Line), pair->Bracket.Byte},
                         {change.Moved(pair->Match.Line), pair->Match.Byte}};
 }

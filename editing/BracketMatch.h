@@ -16,7 +16,8 @@ struct TBracketPair {
 };
 
 // Where a pair shown before a change now lies: its brackets move with their
-// lines, and the pair is gone when either line was removed.
+// lines, a removed line's to the line that took its place, so that the rows
+// showing it are still the ones repainted when the pair is looked for again.
 std::optional<TBracketPair> PairAfter(const std::optional<TBracketPair>& pair,
                                       const TLineChange& change);
 

@@ -119,12 +119,14 @@ TEST(BracketHighlight, ChangingTheTextOutsideACommandFindsThePairAgain) {
     EXPECT_EQ(a.area.HighlightedBrackets()->Match, (TBufferCoord{0, 2}));
 }
 
-TEST(BracketKeys, AShownPairMovesWithItsLinesAndGoesWithThem) {
+TEST(BracketKeys, AShownPairMovesWithItsLines) {
     const TBracketPair pair{{2, 1}, {5, 0}};
     EXPECT_EQ(PairAfter(pair, {0, 0, 2}), (TBracketPair{{4, 1}, {7, 0}}));
     EXPECT_EQ(PairAfter(pair, {3, 1, 1}), pair);
     EXPECT_EQ(PairAfter(pair, {3, 2, 0}), (TBracketPair{{2, 1}, {3, 0}}));
-    EXPECT_EQ(PairAfter(pair, {5, 1, 0}), std::nullopt);
+    // The row of a removed bracket is the row of what took its place.
+    EXPECT_EQ(PairAfter(pair, {5, 1, 0}), (TBracketPair{{2, 1}, {5, 0}}));
+    EXPECT_EQ(PairAfter(pair, {1, 2, 0}), (TBracketPair{{1, 1}, {3, 0}}));
     EXPECT_EQ(PairAfter(std::nullopt, {0, 0, 1}), std::nullopt);
 }
 
