@@ -441,6 +441,20 @@ TEST(EditAreaPainting, RunsCutBetweenALetterAndItsMarkKeepToTheGrid) {
     EXPECT_EQ(starts, (std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {4, 2}}));
 }
 
+TEST(EditAreaPainting, TheStoresTabWidthLaysOutTextCaretAndSelectionAlike) {
+    Area a({"\tW"});
+    a.area.Lines().SetTabWidth(4);
+    const int left = TEditArea::GutterWidth + TEditArea::TextOffset;
+    EXPECT_FALSE(InkInCells(a.area, 0, 4));
+    EXPECT_TRUE(InkInCells(a.area, 4, 5)) << "W drawn in column 4";
+    EXPECT_EQ(a.area.PointOf({0, 1}).x(), left + 4 * a.area.CharWidth()) << "the caret before W";
+    a.area.Buffer().Select({0, 0}, {0, 1});
+    const QColor highlight = a.area.palette().color(QPalette::Highlight);
+    const auto selected = [&](QColor pixel) { return pixel == highlight; };
+    EXPECT_TRUE(AnyPixelInCells(a.area, 3, 4, selected)) << "the tab's last cell";
+    EXPECT_FALSE(AnyPixelInCells(a.area, 4, 5, selected)) << "W";
+}
+
 TEST(EditAreaPainting, InsertDrawsABarCaretAndOverwriteABlock) {
     QWidget window;
     auto* area = new TEditArea(&window);
