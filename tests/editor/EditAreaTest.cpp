@@ -455,16 +455,26 @@ TEST(EditAreaPainting, TheStoresTabWidthLaysOutTextCaretAndSelectionAlike) {
     EXPECT_FALSE(AnyPixelInCells(a.area, 4, 5, selected)) << "W";
 }
 
-TEST(EditAreaPainting, InsertDrawsABarCaretAndOverwriteABlock) {
+// An editing area in a shown and active window, with the focus: only then is
+// the caret drawn.
+struct FocusedArea {
+    explicit FocusedArea(const std::string& line) : area(new TEditArea(&window)) {
+        area->Lines().Add(line);
+        area->resize(480, 296);
+        window.show();
+        area->setFocus();
+        QApplication::setActiveWindow(&window);
+    }
+    bool Focused() { return QTest::qWaitForWindowActive(&window) && area->hasFocus(); }
+
     QWidget window;
-    auto* area = new TEditArea(&window);
-    area->Lines().Add(" x");
-    area->resize(480, 296);
-    window.show();
-    area->setFocus();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    ASSERT_TRUE(area->hasFocus());
+    TEditArea* area;
+};
+
+TEST(EditAreaPainting, InsertDrawsABarCaretAndOverwriteABlock) {
+    FocusedArea focused(" x");
+    ASSERT_TRUE(focused.Focused());
+    TEditArea* area = focused.area;
     const QColor cream(255, 255, 244);
     const int y = area->LineHeight() / 2;
     const int left = TEditArea::GutterWidth + TEditArea::TextOffset;
@@ -478,6 +488,20 @@ TEST(EditAreaPainting, InsertDrawsABarCaretAndOverwriteABlock) {
     image = area->viewport()->grab().toImage();
     EXPECT_NE(image.pixelColor(middle, y), cream) << "a block over the whole cell";
     EXPECT_EQ(image.pixelColor(left + area->CharWidth() + 1, y), cream) << "one cell wide";
+}
+
+TEST(EditAreaPainting, TheOverwriteBlockCoversBothCellsOfAWideCharacter) {
+    FocusedArea focused("\xE4\xB8\xADx");
+    ASSERT_TRUE(focused.Focused());
+    TEditArea* area = focused.area;
+    QTest::keyClick(area, Qt::Key_Insert);
+    const QImage image = area->viewport()->grab().toImage();
+    const QColor cream(255, 255, 244);
+    const int left = TEditArea::GutterWidth + TEditArea::TextOffset;
+    const int width = area->CharWidth();
+    // At the top of the line, above the glyphs.
+    EXPECT_NE(image.pixelColor(left + width + width / 2, 1), cream) << "the right half";
+    EXPECT_EQ(image.pixelColor(left + 2 * width + width / 2, 1), cream) << "x after it";
 }
 
 TEST(EditAreaPainting, CharacterCellIsBoldWidthAndPlainHeightWithHtml) {
