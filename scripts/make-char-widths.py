@@ -66,8 +66,8 @@ def ZeroWidth(categories):
     prepended = CodesWith("PropList.txt", {"Prepended_Concatenation_Mark"})
     formats = {code for code, category in categories.items() if category == "Cf"}
     formats -= prepended | {0x00AD}
-    # Default ignorable code points not yet assigned are to be shown as
-    # nothing when a later version assigns them.
+    # Default ignorable code points not yet assigned: Unicode asks that they
+    # show as nothing, so that text made for a later version shows as meant.
     ignorable = CodesWith("DerivedCoreProperties.txt", {"Default_Ignorable_Code_Point"})
     unassigned = {code for code in ignorable if code not in categories}
     # A Hangul vowel or final consonant jamo joins the leading consonant
