@@ -97,16 +97,16 @@ void TEditBuffer::AsOneStep(Body&& body) {
 }
 
 int TEditBuffer::ColumnOf(TBufferCoord place) const {
-    return TUtf8Line(fLines.GetLine(place.Line), Options.TabWidth).ColumnOf(place.Byte);
+    return TUtf8Line(fLines.GetLine(place.Line), TabWidth()).ColumnOf(place.Byte);
 }
 
 TBufferCoord TEditBuffer::PlaceAt(int line, int column) const {
-    return Clamped({line, TUtf8Line(fLines.GetLine(line), Options.TabWidth).ByteAt(column)});
+    return Clamped({line, TUtf8Line(fLines.GetLine(line), TabWidth()).ByteAt(column)});
 }
 
 TBufferCoord TEditBuffer::Clamped(TBufferCoord place) const {
     place.Line = std::clamp(place.Line, 0, LineCount() - 1);
-    const TUtf8Line text(fLines.GetLine(place.Line), Options.TabWidth);
+    const TUtf8Line text(fLines.GetLine(place.Line), TabWidth());
     int byte = std::max(place.Byte, 0);
     if (byte > text.Size()) {
         const int lastColumn = std::max(Options.MaxLeftChar, text.Width());
@@ -192,7 +192,7 @@ void TEditBuffer::SelectAll() {
     const int last = LineCount() - 1;
     TBufferCoord end{last, LineSize(last)};
     if (fSelection.Mode() == smColumn)
-        end.Byte = TUtf8Line(fLines.GetLine(last), Options.TabWidth)
+        end.Byte = TUtf8Line(fLines.GetLine(last), TabWidth())
                        .CharFrom(std::max(fLines.WidestLineWidth(), ColumnOf(end)));
     Select({0, 0}, end);
 }
@@ -357,7 +357,7 @@ void TEditBuffer::InsertBlock(TBufferCoord at, std::string_view bytes) {
     int endByte = 0;
     for (int line = at.Line; line <= last; ++line) {
         const std::string_view text = fLines.GetLine(line);
-        const int byte = TUtf8Line(text, Options.TabWidth).CharFrom(column);
+        const int byte = TUtf8Line(text, TabWidth()).CharFrom(column);
         const int kept = std::min<int>(byte, text.size());
         const std::string& piece = pieces[line - at.Line];
         lines.push_back(std::string(text.substr(0, kept)) + std::string(byte - kept, ' ') + piece +
@@ -459,8 +459,7 @@ void TEditBuffer::DeleteLastChar() {
         } else if (Options.SmartTabDelete && caret.Byte > 0 &&
                    IsBlankLine(text.substr(0, caret.Byte))) {
             const int target = IndentAbove(caret.Line, ColumnOf(caret));
-            ReplaceLines(caret.Line, caret.Line,
-                         {*Respaced(text, caret.Byte, target, Options.TabWidth)},
+            ReplaceLines(caret.Line, caret.Line, {*Respaced(text, caret.Byte, target, TabWidth())},
                          TChangeKind::DeleteBack);
             PutCaret(PlaceAt(caret.Line, target));
         } else if (caret.Byte > 0) {
@@ -522,7 +521,7 @@ void TEditBuffer::DeleteToLineEnd() {
 int TEditBuffer::IndentAbove(int line, int column) const {
     while (--line >= 0) {
         const std::string_view text = fLines.GetLine(line);
-        const int indent = IndentWidth(text, Options.TabWidth);
+        const int indent = IndentWidth(text, TabWidth());
         if (!IsBlankLine(text) && indent < column) return indent;
     }
     return 0;
@@ -539,13 +538,12 @@ void TEditBuffer::Tab() {
         DeleteSelection();
         const int column = ColumnOf(Caret());
         std::optional<int> target;
-        if (Options.SmartTabs)
-            target = NextWordColumn(LineAbove(Caret().Line), column, Options.TabWidth);
+        if (Options.SmartTabs) target = NextWordColumn(LineAbove(Caret().Line), column, TabWidth());
         std::string fill = "\t";
         if (target)
             fill.assign(*target - column, ' ');
         else if (Options.TabsToSpaces)
-            fill.assign(Options.TabWidth - column % Options.TabWidth, ' ');
+            fill.assign(TabWidth() - column % TabWidth(), ' ');
         Edit(Caret(), Caret(), fill, TChangeKind::Typing);
     });
 }
@@ -556,14 +554,13 @@ void TEditBuffer::ShiftTab() {
         const int column = ColumnOf(caret);
         if (column == 0) return MoveCaret(caret, false);
         std::optional<int> target;
-        if (Options.SmartTabs)
-            target = PrevWordColumn(LineAbove(caret.Line), column, Options.TabWidth);
-        if (!target) target = (column - 1) / Options.TabWidth * Options.TabWidth;
+        if (Options.SmartTabs) target = PrevWordColumn(LineAbove(caret.Line), column, TabWidth());
+        if (!target) target = (column - 1) / TabWidth() * TabWidth();
         const std::string_view text = fLines.GetLine(caret.Line);
         const int byte = std::min<int>(caret.Byte, text.size());
-        const int width = TUtf8Line(text, Options.TabWidth).Width();
+        const int width = TUtf8Line(text, TabWidth()).Width();
         if (*target < width)
-            if (const auto respaced = Respaced(text, byte, *target, Options.TabWidth))
+            if (const auto respaced = Respaced(text, byte, *target, TabWidth()))
                 ReplaceLines(caret.Line, caret.Line, {*respaced});
         PutCaret(PlaceAt(caret.Line, *target));
     });
@@ -583,9 +580,9 @@ void TEditBuffer::Reindent(int columns) {
     for (int line = first; line <= last; ++line) {
         const std::string_view text = fLines.GetLine(line);
         const int oldEnd = static_cast<int>(std::min(text.find_first_not_of(" \t"), text.size()));
-        const int width = std::max(0, IndentWidth(text, Options.TabWidth) + columns);
+        const int width = std::max(0, IndentWidth(text, TabWidth()) + columns);
         lines.push_back(IsBlankLine(text) ? std::string(text)
-                                          : *Respaced(text, oldEnd, width, Options.TabWidth));
+                                          : *Respaced(text, oldEnd, width, TabWidth()));
         const int added = static_cast<int>(lines.back().size()) - static_cast<int>(text.size());
         indentEnds.emplace_back(oldEnd, oldEnd + added);
     }

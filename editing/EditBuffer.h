@@ -38,7 +38,10 @@ class TEditBuffer {
     // Lines in the document as the caret sees it: an empty store has one.
     int LineCount() const { return fLines.Count() > 0 ? fLines.Count() : 1; }
     // Where the selection lies, in its mode.
-    TSelectionShape Shape() const { return {fSelection, fLines, Options.TabWidth}; }
+    TSelectionShape Shape() const { return {fSelection, fLines}; }
+    // The store's, so that the caret, the selection and painting can never
+    // lay tabs out differently.
+    int TabWidth() const { return fLines.TabWidth(); }
 
     // Puts the caret at the nearest character start within reach; extend
     // keeps the anchor where it is.

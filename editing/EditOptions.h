@@ -2,7 +2,8 @@
 
 // The settings of an editing area. The editing core consults most of them;
 // DragDropEditing, ShowScrollHint, BracketHighlight and WantTabs belong to the
-// widget alone.
+// widget alone. The tab width is not among them: it is the line store's, the
+// one every column is counted with.
 struct TEditOptions {
     bool AutoIndent = true;
     // The selection can be dragged to another place with the mouse.
@@ -24,7 +25,6 @@ struct TEditOptions {
     // Tab is the editing area's key even when another control could take the
     // focus.
     bool WantTabs = false;
-    int TabWidth = 8;
     // The columns that block indenting adds and removes.
     int BlockIndent = 2;
     // The caret may go this many columns into the virtual space, or to the end

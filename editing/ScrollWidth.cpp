@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include "Utf8Line.h"
+
 void TScrollWidth::LinesChanged(int first, int last) {
-    for (int line = first; line <= last; ++line) fWidest = std::max(fWidest, fLines.LineWidth(line));
+    // Measured by the rule the caret and painting follow, not by the store's
+    // cached widths, which count every byte but a tab as a column.
+    for (int line = first; line <= last; ++line)
+        fWidest = std::max(fWidest, TUtf8Line(fLines.GetLine(line), fLines.TabWidth()).Width());
 }

@@ -4,15 +4,14 @@
 
 #include "Utf8Line.h"
 
-TSelectionShape::TSelectionShape(const TSelection& selection, const TLineStore& lines, int tabWidth)
+TSelectionShape::TSelectionShape(const TSelection& selection, const TLineStore& lines)
     : fSelection(selection),
       fLines(lines),
-      fTabWidth(tabWidth),
       fFirstLine(selection.Begin().Line),
       fLastLine(selection.End().Line) {
     if (selection.Mode() != smColumn) return;
     const auto columnOf = [&](TBufferCoord place) {
-        return TUtf8Line(lines.GetLine(place.Line), tabWidth).ColumnOf(place.Byte);
+        return TUtf8Line(lines.GetLine(place.Line), lines.TabWidth()).ColumnOf(place.Byte);
     };
     const int anchorColumn = columnOf(selection.Anchor());
     const int caretColumn = columnOf(selection.Caret());
@@ -22,7 +21,7 @@ TSelectionShape::TSelectionShape(const TSelection& selection, const TLineStore& 
 
 TLineSpan TSelectionShape::SpanOn(int line) const {
     if (fSelection.IsEmpty() || line < fFirstLine || line > fLastLine) return {};
-    const TUtf8Line text(fLines.GetLine(line), fTabWidth);
+    const TUtf8Line text(fLines.GetLine(line), fLines.TabWidth());
     switch (fSelection.Mode()) {
         case smColumn:
             return {text.CharFrom(fLeftColumn), text.CharFrom(fRightColumn), false};

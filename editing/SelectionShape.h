@@ -24,7 +24,7 @@ struct TLineSpan {
 // multi-byte character is taken whole or not at all.
 class TSelectionShape {
   public:
-    TSelectionShape(const TSelection& selection, const TLineStore& lines, int tabWidth);
+    TSelectionShape(const TSelection& selection, const TLineStore& lines);
 
     int FirstLine() const { return fFirstLine; }
     int LastLine() const { return fLastLine; }
@@ -38,7 +38,6 @@ class TSelectionShape {
   private:
     TSelection fSelection;
     const TLineStore& fLines;
-    int fTabWidth;
     int fFirstLine;
     int fLastLine;
     // The rectangle's columns in column mode, right exclusive.

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <bit>
 
+#include "CharWidth.h"
+
 namespace {
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
@@ -40,7 +42,7 @@ bool SecondByteAllowed(unsigned char lead, unsigned char second) {
 bool IsPlainCell(unsigned char byte) { return byte < 0x80 && byte != '\t'; }
 
 // How many bytes from begin on, short of end, are ASCII other than a tab: one
-// byte, one character and one cell each, so a walk may pass them by counting.
+// byte and one cell each, so a walk may pass them by counting.
 // Sixteen bytes are tested at once: a byte from 0x80 has its top bit set, and
 // so has the mask of a tab compared equal, so one movemask marks every byte
 // that needs the character rule.
@@ -61,7 +63,7 @@ int PlainCells(const char* begin, const char* end) {
 
 }  // namespace
 
-int TUtf8Line::CharLength(int byte) const {
+int TUtf8Line::SequenceLength(int byte) const {
     if (byte < 0 || byte >= Size()) return 1;
     const auto lead = static_cast<unsigned char>(fBytes[byte]);
     const int length = AnnouncedLength(lead);
@@ -74,11 +76,11 @@ int TUtf8Line::CharLength(int byte) const {
 
 bool TUtf8Line::IsValidChar(int byte) const {
     if (byte < 0 || byte >= Size()) return false;
-    return CharLength(byte) > 1 || static_cast<unsigned char>(fBytes[byte]) < 0x80;
+    return SequenceLength(byte) > 1 || static_cast<unsigned char>(fBytes[byte]) < 0x80;
 }
 
 char32_t TUtf8Line::CodePoint(int byte) const {
-    const int length = CharLength(byte);
+    const int length = SequenceLength(byte);
     const auto lead = static_cast<unsigned char>(fBytes[byte]);
     if (length == 1) return lead;
     static constexpr unsigned char LeadMask[] = {0, 0, 0x1F, 0x0F, 0x07};
@@ -88,9 +90,29 @@ char32_t TUtf8Line::CodePoint(int byte) const {
     return code;
 }
 
+bool TUtf8Line::TakesMarks(int byte) const {
+    if (!IsValidChar(byte)) return false;
+    const char32_t code = CodePoint(byte);
+    return code >= 0x20 && code != 0x7F;
+}
+
+bool TUtf8Line::IsZeroWidthAt(int byte) const {
+    // No zero-width code point is ASCII, so plain text is passed on one test.
+    if (byte < 0 || byte >= Size() || static_cast<unsigned char>(fBytes[byte]) < 0x80) return false;
+    return IsValidChar(byte) && IsZeroWidth(CodePoint(byte));
+}
+
+int TUtf8Line::CharLength(int byte) const {
+    int length = SequenceLength(byte);
+    if (!TakesMarks(byte)) return length;
+    while (IsZeroWidthAt(byte + length)) length += SequenceLength(byte + length);
+    return length;
+}
+
 int TUtf8Line::NextChar(int byte) const {
     if (byte >= Size()) return byte + 1;
-    return byte + CharLength(CharStart(byte));
+    const int start = CharStart(byte);
+    return start + CharLength(start);
 }
 
 int TUtf8Line::PrevChar(int byte) const {
@@ -99,21 +121,46 @@ int TUtf8Line::PrevChar(int byte) const {
     return CharStart(byte - 1);
 }
 
-int TUtf8Line::CharStart(int byte) const {
-    if (byte >= Size()) return byte;
+int TUtf8Line::SequenceStart(int byte) const {
     // A sequence is at most four bytes long, so its lead lies at most three
     // bytes back; a continuation byte no valid sequence covers stands alone.
     for (int lead = byte; lead >= 0 && lead > byte - 4; --lead) {
         if (!IsContinuation(static_cast<unsigned char>(fBytes[lead])))
-            return lead + CharLength(lead) > byte ? lead : byte;
+            return lead + SequenceLength(lead) > byte ? lead : byte;
     }
     return byte;
 }
 
+int TUtf8Line::CharStart(int byte) const {
+    if (byte >= Size()) return byte;
+    int start = SequenceStart(byte);
+    // Back over every zero-width code point to the one that takes them; one
+    // with nothing to take it begins the character itself.
+    while (start > 0 && IsZeroWidthAt(start)) {
+        const int before = SequenceStart(start - 1);
+        if (!TakesMarks(before)) break;
+        start = before;
+    }
+    return start;
+}
+
 int TUtf8Line::ColumnAfter(int byte, int column) const {
-    if (byte < Size() && fBytes[byte] == '\t' && fTabWidth >= 2)
-        return (column / fTabWidth + 1) * fTabWidth;
-    return column + 1;
+    if (byte >= Size()) return column + 1;
+    if (fBytes[byte] == '\t' && fTabWidth >= 2) return (column / fTabWidth + 1) * fTabWidth;
+    const bool wide = static_cast<unsigned char>(fBytes[byte]) >= 0x80 && IsValidChar(byte) &&
+                      IsWide(CodePoint(byte));
+    return column + (wide ? 2 : 1);
+}
+
+int TUtf8Line::PlainChars(int from, int end) const {
+    int plain = PlainCells(fBytes.data() + from, fBytes.data() + end);
+    // Zero-width code points after the last plain byte would join it, so
+    // that byte is left to the character rule whenever a byte from 0x80
+    // follows, even one past end.
+    if (plain > 0 && from + plain < Size() &&
+        static_cast<unsigned char>(fBytes[from + plain]) >= 0x80)
+        --plain;
+    return plain;
 }
 
 TCharPlace TUtf8Line::NextPlace(TCharPlace place) const {
@@ -123,7 +170,7 @@ TCharPlace TUtf8Line::NextPlace(TCharPlace place) const {
 TCharPlace TUtf8Line::PlaceOfByte(int byte, TCharPlace from) const {
     const int end = std::min(byte, Size());
     while (from.Byte < end) {
-        const int plain = PlainCells(fBytes.data() + from.Byte, fBytes.data() + end);
+        const int plain = PlainChars(from.Byte, end);
         from.Byte += plain;
         from.Column += plain;
         // A character that begins before byte and reaches past it is passed
@@ -140,7 +187,7 @@ TCharPlace TUtf8Line::PlaceOfColumn(int column, TCharPlace from) const {
         // Plain cells go one to one, so if the cell covering column is plain
         // it is cellsLeft bytes on: no byte beyond it needs testing.
         const int end = Size() - from.Byte > cellsLeft ? from.Byte + cellsLeft + 1 : Size();
-        const int plain = PlainCells(fBytes.data() + from.Byte, fBytes.data() + end);
+        const int plain = PlainChars(from.Byte, end);
         if (plain > cellsLeft) return {from.Byte + cellsLeft, column};
         from.Byte += plain;
         from.Column += plain;

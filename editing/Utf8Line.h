@@ -15,9 +15,14 @@ struct TCharPlace {
 //
 // A byte that does not begin a valid, shortest-form sequence is a character of
 // its own, one byte long and one cell wide, so every byte belongs to exactly
-// one character and no byte is ever lost to display. A tab reaches the next
-// multiple of the tab width; every other character takes one cell. Offsets and
-// columns past the end continue one to one into the virtual space.
+// one character and no byte is ever lost to display. A valid code point and
+// the zero-width ones that follow it, such as combining marks, make one
+// character: the caret never stops between them. A zero-width code point
+// with nothing to join, at the line's start or after a tab, a control
+// character or a stray byte, is a character of its own and takes a cell, so
+// it can still be seen and reached. A tab reaches the next multiple of the tab
+// width, a wide character takes two cells and every other character one.
+// Offsets and columns past the end continue one to one into the virtual space.
 class TUtf8Line {
   public:
     TUtf8Line(std::string_view bytes, int tabWidth) : fBytes(bytes), fTabWidth(tabWidth) {}
@@ -25,11 +30,15 @@ class TUtf8Line {
     int Size() const { return static_cast<int>(fBytes.size()); }
     std::string_view Bytes() const { return fBytes; }
 
-    // The length of the character that starts at byte: 1 to 4.
+    // The length of the character that starts at byte: its first code
+    // point's sequence and those of the zero-width code points joined to it.
     int CharLength(int byte) const;
-    // Whether the character at byte is a valid sequence, not a stray byte.
+    // The length of the one code point's sequence at byte: 1 to 4, 1 for a
+    // stray byte.
+    int SequenceLength(int byte) const;
+    // Whether the sequence at byte is valid, not a stray byte.
     bool IsValidChar(int byte) const;
-    // The code point of the valid character at byte.
+    // The code point of the valid sequence at byte.
     char32_t CodePoint(int byte) const;
 
     // The start of the next character; past the end, the next virtual cell.
@@ -62,6 +71,16 @@ class TUtf8Line {
     TCharPlace PlaceOfColumn(int column, TCharPlace from = {}) const;
 
   private:
+    // The start of the sequence or stray byte that holds byte.
+    int SequenceStart(int byte) const;
+    // Whether the character at byte has zero-width code points join it: it
+    // is valid and not a control character.
+    bool TakesMarks(int byte) const;
+    // Whether byte begins a zero-width code point's sequence.
+    bool IsZeroWidthAt(int byte) const;
+    // How many characters from byte from on, short of end, are one plain
+    // byte and one cell each.
+    int PlainChars(int from, int end) const;
     // The place of the character after the one at place.
     TCharPlace NextPlace(TCharPlace place) const;
     // The byte ByteAt gives for column, once place, the character covering

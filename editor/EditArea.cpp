@@ -244,7 +244,14 @@ void TEditArea::ShowScrollHint(int topLine) {
 }
 
 TBufferCoord TEditArea::PlaceAt(QPoint point) const {
-    return CellAt(point + QPoint(fCharWidth / 2, 0));
+    // The nearer edge of the character under point, which may span more than
+    // one cell: a wide character or a tab.
+    const TBufferCoord cell = CellAt(point);
+    const int first = fBuffer.ColumnOf(cell);
+    const int after =
+        TUtf8Line(fLines.GetLine(cell.Line), fLines.TabWidth()).ColumnAfter(cell.Byte, first);
+    const int x = point.x() - GutterWidth - TextOffset + LeftColumn() * fCharWidth;
+    return 2 * x >= (first + after) * fCharWidth ? fBuffer.PlaceAt(cell.Line, after) : cell;
 }
 
 TBufferCoord TEditArea::CellAt(QPoint point) const {
@@ -455,8 +462,13 @@ void TEditArea::PaintCaret(QPainter& painter) {
         painter.fillRect(at.x(), at.y(), CaretWidth, fLineHeight,
                          ToQColor(clWindowText, palette()));
     } else {
+        // The block covers every cell of the character that typing replaces.
+        const TBufferCoord caret = fBuffer.Caret();
+        const TUtf8Line text(fLines.GetLine(caret.Line), fLines.TabWidth());
+        const int column = fBuffer.ColumnOf(caret);
+        const int cells = text.ColumnAfter(caret.Byte, column) - column;
         painter.setCompositionMode(QPainter::RasterOp_NotDestination);
-        painter.fillRect(at.x(), at.y(), fCharWidth, fLineHeight, Qt::black);
+        painter.fillRect(at.x(), at.y(), cells * fCharWidth, fLineHeight, Qt::black);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
 }

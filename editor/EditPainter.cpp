@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "CharWidth.h"
+
 namespace {
 
 QPalette::ColorRole RoleOf(TGraphicsColor color) {
@@ -28,6 +30,79 @@ bool NeedsSubstitute(const TUtf8Line& text, int byte) {
     if (!text.IsValidChar(byte)) return true;
     const char32_t code = text.CodePoint(byte);
     return (code < 0x20 && code != U'\t') || code == 0x7F;
+}
+
+// Whether the character at byte, which begins in column and ends before
+// after, must be drawn alone at its cell: a base with its marks, a wide
+// character or a zero-width one with nothing to join. In a string drawn in
+// one go each code point advances one cell, which would misplace them.
+bool DrawnAlone(const TUtf8Line& text, int byte, int column, int after) {
+    return text.CharLength(byte) != text.SequenceLength(byte) || after != column + 1 ||
+           IsZeroWidth(text.CodePoint(byte));
+}
+
+// The character at byte as drawn alone. A base and its marks are one string,
+// composed where Unicode can: a font that lacks a mark leaves it to a fallback
+// font, which cannot place it on the base, while the composed letter is
+// usually in the font itself. A zero-width code point with nothing to join is
+// drawn on a dotted circle, the base fonts show a lone mark on, so that an
+// invisible character still shows.
+QString TextOfChar(const TUtf8Line& text, int byte) {
+    const std::string_view bytes = text.Bytes().substr(byte, text.CharLength(byte));
+    QString drawn = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    if (IsZeroWidth(text.CodePoint(byte))) drawn.prepend(QChar(0x25CC));
+    return drawn.normalized(QString::NormalizationForm_C);
+}
+
+// A character drawn alone in the cells it takes.
+struct TCellText {
+    int Column;
+    int Cells;
+    QString Text;
+};
+
+// What the bytes begin to end of a line draw from column on: strings of
+// characters that each take one cell, drawn in one go from their column;
+// characters drawn alone; the columns of substitute boxes; and the column
+// after them.
+struct TPieceLayout {
+    std::vector<std::pair<int, QString>> Runs;
+    std::vector<TCellText> Alone;
+    std::vector<int> Substitutes;
+    int EndColumn;
+};
+
+TPieceLayout LayOut(const TUtf8Line& text, int begin, int end, int column) {
+    TPieceLayout layout{{}, {}, {}, column};
+    QString pending;
+    int pendingColumn = column;
+    const auto endPending = [&] {
+        if (!pending.isEmpty()) layout.Runs.emplace_back(pendingColumn, std::move(pending));
+        pending.clear();
+    };
+    // A piece cut inside a character, between a base and its marks, leaves
+    // the character to the piece before, which drew it whole.
+    int at = text.CharStart(begin) == begin ? begin : text.NextChar(begin);
+    for (; at < end; at = text.NextChar(at)) {
+        const int after = text.ColumnAfter(at, column);
+        if (NeedsSubstitute(text, at)) {
+            endPending();
+            layout.Substitutes.push_back(column);
+        } else if (text.CodePoint(at) == U'\t') {
+            endPending();
+        } else if (DrawnAlone(text, at, column, after)) {
+            endPending();
+            layout.Alone.push_back({column, after - column, TextOfChar(text, at)});
+        } else {
+            if (pending.isEmpty()) pendingColumn = column;
+            const char32_t code = text.CodePoint(at);
+            pending.append(QString::fromUcs4(&code, 1));
+        }
+        column = after;
+    }
+    endPending();
+    layout.EndColumn = column;
+    return layout;
 }
 
 }  // namespace
@@ -61,6 +136,15 @@ const QFont& TEditPainter::FontFor(TFontStyles style) {
     return *font;
 }
 
+void TEditPainter::DrawInCells(int baseline, int column, int cells, const QString& text) {
+    // A glyph narrower than its cells, as an ideograph of a fallback font
+    // often is, is centred in them; a wider one starts at the left and spills
+    // over.
+    const qreal advance = QFontMetricsF(fPainter.font()).horizontalAdvance(text);
+    const qreal spare = std::max<qreal>(0, cells * fGeometry.CharWidth - advance);
+    fPainter.drawText(QPointF(XOf(column) + spare / 2, baseline), text);
+}
+
 void TEditPainter::DrawSubstitute(int y, int column) {
     const QRect cell(XOf(column), y, fGeometry.CharWidth, fGeometry.LineHeight);
     fPainter.drawRect(cell.adjusted(1, 2, -2, -3));
@@ -72,38 +156,20 @@ int TEditPainter::PaintPiece(int line, int y, const TUtf8Line& text, TTextRun pi
         piece.Foreground = clHighlightText;
         piece.Background = clHighlight;
     }
-    const int startColumn = column;
-    QString pending;
-    int pendingColumn = column;
-    const int baseline = y + fGeometry.Ascent;
-    std::vector<std::pair<int, QString>> texts;
-    std::vector<int> substitutes;
-    for (int at = piece.Begin; at < piece.End; at = text.NextChar(at)) {
-        const int after = text.ColumnAfter(at, column);
-        const bool plain = !NeedsSubstitute(text, at);
-        if (plain && pending.isEmpty()) pendingColumn = column;
-        if (plain && text.CodePoint(at) != U'\t') {
-            const char32_t code = text.CodePoint(at);
-            pending.append(QString::fromUcs4(&code, 1));
-        } else {
-            if (!pending.isEmpty()) texts.emplace_back(pendingColumn, std::move(pending));
-            pending.clear();
-            if (!plain) substitutes.push_back(column);
-        }
-        column = after;
-    }
-    if (!pending.isEmpty()) texts.emplace_back(pendingColumn, std::move(pending));
-
-    fPainter.fillRect(XOf(startColumn), y, (column - startColumn) * fGeometry.CharWidth,
+    const TPieceLayout layout = LayOut(text, piece.Begin, piece.End, column);
+    fPainter.fillRect(XOf(column), y, (layout.EndColumn - column) * fGeometry.CharWidth,
                       fGeometry.LineHeight, ToQColor(piece.Background, fPalette));
     fPainter.setPen(ToQColor(piece.Foreground, fPalette));
     fPainter.setFont(FontFor(piece.Style));
-    for (const auto& [at, run] : texts) fPainter.drawText(XOf(at), baseline, run);
-    for (int at : substitutes) DrawSubstitute(y, at);
+    const int baseline = y + fGeometry.Ascent;
+    for (const auto& [at, drawn] : layout.Runs) fPainter.drawText(XOf(at), baseline, drawn);
+    for (const TCellText& each : layout.Alone)
+        DrawInCells(baseline, each.Column, each.Cells, each.Text);
+    for (int at : layout.Substitutes) DrawSubstitute(y, at);
     if (Observer)
-        Observer({line, startColumn, text.Bytes().substr(piece.Begin, piece.End - piece.Begin),
-                  piece, selected});
-    return column;
+        Observer({line, column, text.Bytes().substr(piece.Begin, piece.End - piece.Begin), piece,
+                  selected});
+    return layout.EndColumn;
 }
 
 void TEditPainter::FillSelectedCells(int y, int fromColumn, int toColumn) {

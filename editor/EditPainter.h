@@ -41,7 +41,8 @@ struct TLineGeometry {
 
 // Draws one line's runs on the character grid, with the selected bytes in the
 // selection colours. Stray bytes show as a box of one cell, tabs as blank
-// cells. Never throws: it draws what it can.
+// cells, a wide character across its two cells and a letter with its marks in
+// its one. Never throws: it draws what it can.
 class TEditPainter {
   public:
     TEditPainter(QPainter& painter, const TLineGeometry& geometry, const QPalette& palette,
@@ -62,6 +63,8 @@ class TEditPainter {
     // after them.
     int PaintPiece(int line, int y, const TUtf8Line& text, TTextRun piece, bool selected,
                    int column);
+    // Draws text, one character, in the cells from column on.
+    void DrawInCells(int baseline, int column, int cells, const QString& text);
     void DrawSubstitute(int y, int column);
     void FillSelectedCells(int y, int fromColumn, int toColumn);
     int XOf(int column) const {

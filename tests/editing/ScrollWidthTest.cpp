@@ -1,8 +1,8 @@
-#include "ScrollWidth.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "ScrollWidth.h"
 
 namespace {
 
@@ -27,6 +27,32 @@ TEST(ScrollWidth, GrowsWithTheLinesNamedAndResetsWhenCleared) {
 
     width.Reset();
     EXPECT_EQ(width.Widest(), 0);
+}
+
+struct MeasureCase {
+    const char* name;
+    std::string line;
+    int tabWidth;
+    int width;
+};
+
+TEST(ScrollWidth, MeasuresALineInTheColumnsItIsShownIn) {
+    const MeasureCase cases[] = {
+        {"two Cyrillic letters in four bytes", "\xD0\xBF\xD1\x80", 8, 2},
+        {"an ideograph takes two columns", "\xE4\xB8\xAD", 8, 2},
+        {"a combining mark takes none", "e\xCC\x81", 8, 1},
+        {"a tab after them reaches the next stop", "\xE4\xB8\xAD\xD0\xBF\tx", 8, 9},
+        {"the store's tab width", "a\tb", 4, 5},
+    };
+    for (const MeasureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TLineStore lines;
+        lines.SetTabWidth(c.tabWidth);
+        TScrollWidth width(lines);
+        lines.Add(c.line);
+        width.LinesChanged(0, 0);
+        EXPECT_EQ(width.Widest(), c.width);
+    }
 }
 
 }  // namespace

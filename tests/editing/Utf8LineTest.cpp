@@ -38,6 +38,29 @@ const CharCase CharCases[] = {
     {"encoded surrogate is not a character", "\xED\xA0\x80", {0, 1, 2}},
     {"above U+10FFFF is not a character", "\xF4\x90\x80\x80", {0, 1, 2, 3}},
     {"valid sequence followed by a stray byte", "\xD0\xBF\xBF", {0, 2}},
+    {"combining acute joins the e before it", "e\xCC\x81x", {0, 3}},
+    {"several marks join one base", "e\xCC\x81\xCC\xA3x", {0, 5}},
+    {"a mark joins a Cyrillic letter", "\xD0\xB8\xCC\x86\xD0\xBF", {0, 4}},
+    {"a mark joins a wide character", "\xE3\x81\x8B\xE3\x82\x99x", {0, 6}},
+    {"zero width space joins the letter before it",
+     "a\xE2\x80\x8B"
+     "b",
+     {0, 4}},
+    {"variation selector joins its emoji", "\xE2\x9D\xA4\xEF\xB8\x8Fx", {0, 6}},
+    {"supplementary variation selector joins its ideograph",
+     "\xE8\xBE\xBB\xF3\xA0\x84\x80x",
+     {0, 7}},
+    {"Hangul jamo make one syllable", "\xE1\x84\x80\xE1\x85\xA1\xE1\x86\xA8x", {0, 9}},
+    {"a mark at the line's start stands alone and takes the next",
+     "\xCC\x81\xCC\xA3"
+     "a",
+     {0, 4}},
+    {"byte order mark at the line's start stands alone", "\xEF\xBB\xBF<p>", {0, 3, 4, 5}},
+    {"a mark after a tab stands alone", "\t\xCC\x81", {0, 1}},
+    {"a mark after a control character stands alone", "\x01\xCC\x81", {0, 1}},
+    {"a mark after a stray byte stands alone", "\xFF\xCC\x81", {0, 1}},
+    {"a truncated mark is a stray byte", "e\xCC", {0, 1}},
+    {"a spacing mark is a character of its own", "\xE0\xA4\x95\xE0\xA4\xBE", {0, 3}},
 };
 
 TEST(Utf8Line, WalksWholeCharactersAndStrayBytesAlone) {
@@ -49,6 +72,13 @@ TEST(Utf8Line, WalksWholeCharactersAndStrayBytesAlone) {
         for (int at = line.Size(); at > 0;)
             backwards.insert(backwards.begin(), at = line.PrevChar(at));
         EXPECT_EQ(backwards, c.starts);
+        // From inside a character, its start and the next character's.
+        for (int byte = 0; byte < line.Size(); ++byte) {
+            const auto next = std::upper_bound(c.starts.begin(), c.starts.end(), byte);
+            EXPECT_EQ(line.CharStart(byte), next[-1]) << "byte " << byte;
+            EXPECT_EQ(line.NextChar(byte), next == c.starts.end() ? line.Size() : *next)
+                << "byte " << byte;
+        }
     }
 }
 
@@ -60,6 +90,11 @@ TEST(Utf8Line, TellsValidCharactersAndTheirCodePoints) {
     EXPECT_EQ(line.CodePoint(3), U'\U0001F600');
     EXPECT_EQ(line.CharStart(1), 0) << "inside a sequence belongs to its lead";
     EXPECT_EQ(line.CharStart(5), 3);
+
+    const TUtf8Line marked("e\xCC\x81", 8);
+    EXPECT_EQ(marked.CharLength(0), 3) << "the base with its mark";
+    EXPECT_EQ(marked.SequenceLength(0), 1) << "the base alone";
+    EXPECT_EQ(marked.CodePoint(1), U'\u0301');
 }
 
 struct ColumnCase {
@@ -78,6 +113,21 @@ const ColumnCase ColumnCases[] = {
      "x",
      1, 1},
     {"virtual space continues one to one", "ab", 5, 5},
+    {"e with a combining acute takes one cell", "e\xCC\x81x", 3, 1},
+    {"two marks still one cell", "e\xCC\x81\xCC\xA3x", 5, 1},
+    {"zero width space adds no cell",
+     "a\xE2\x80\x8B"
+     "b",
+     4, 1},
+    {"a mark at the line's start takes a cell", "\xCC\x81x", 2, 1},
+    {"a mark after a tab takes a cell", "\t\xCC\x81x", 3, 9},
+    {"CJK ideographs take two cells each", "\xE4\xB8\xAD\xE6\x96\x87x", 6, 4},
+    {"fullwidth letter takes two cells", "\xEF\xBC\xA1x", 3, 2},
+    {"emoji takes two cells", "\xF0\x9F\x98\x80x", 4, 2},
+    {"halfwidth katakana takes one", "\xEF\xBD\xB6x", 3, 1},
+    {"kana with its voicing mark takes two", "\xE3\x81\x8B\xE3\x82\x99x", 6, 2},
+    {"tab after a wide character", "\xE4\xB8\xAD\tx", 4, 8},
+    {"wide character across a tab stop", "abcdefg\xE4\xB8\xAD\tx", 11, 16},
 };
 
 TEST(Utf8Line, MapsBytesToColumnsAndBack) {
@@ -97,6 +147,20 @@ TEST(Utf8Line, ColumnInsideATabMeansTheTab) {
     EXPECT_EQ(line.CharFrom(3), 2) << "the first character that begins there or after";
     EXPECT_EQ(line.CharFrom(1), 1) << "the tab begins in column 1";
     EXPECT_EQ(line.CharFrom(11), 5) << "virtual cells one to one";
+}
+
+TEST(Utf8Line, EitherHalfOfAWideCharacterMeansIt) {
+    const TUtf8Line line(
+        "a\xE4\xB8\xAD"
+        "b",
+        8);
+    EXPECT_EQ(line.Width(), 4);
+    EXPECT_EQ(line.ByteAt(1), 1);
+    EXPECT_EQ(line.ByteAt(2), 1) << "the right half";
+    EXPECT_EQ(line.ByteAt(3), 4);
+    EXPECT_EQ(line.CharFrom(1), 1);
+    EXPECT_EQ(line.CharFrom(2), 4) << "begins left of the right half";
+    EXPECT_EQ(line.ColumnOf(2), 3) << "a place inside it is the next character's";
 }
 
 // The rule the column walks must keep to, one character at a time: the walks
@@ -149,12 +213,27 @@ std::vector<WalkCase> WalkCases() {
         {"truncated sequence", "\xE2\x82"},
         {"overlong form", "\xC0\xAF"},
         {"control characters", std::string("\x01\x7F\0", 3)},
+        {"combining mark", "\xCC\x81"},
+        {"two combining marks", "\xCC\x81\xCC\xA3"},
+        {"zero width space", "\xE2\x80\x8B"},
+        {"byte order mark", "\xEF\xBB\xBF"},
+        {"supplementary variation selector", "\xF3\xA0\x84\x80"},
+        {"truncated combining mark", "\xCC"},
+        {"combining mark after a tab", "\t\xCC\x81"},
+        {"combining mark after a control character", "\x01\xCC\x81"},
+        {"combining mark after a stray byte", "\xFF\xCC\x81"},
+        {"wide character", "\xE4\xB8\xAD"},
+        {"wide character with a mark", "\xE3\x81\x8B\xE3\x82\x99"},
+        {"emoji with a variation selector", "\xF0\x9F\x98\x80\xEF\xB8\x8F"},
     };
     std::vector<WalkCase> cases = {
         {"empty line", ""},
         {"long ASCII run", std::string(100, 'a')},
         {"long ASCII run, then a tab", std::string(100, 'a') + "\tb"},
         {"Cyrillic only", Repeated("\xD0\xBF", 20)},
+        {"CJK only", Repeated("\xE4\xB8\xAD", 20)},
+        {"every letter with a mark", Repeated("e\xCC\x81", 20)},
+        {"wide and narrow by turns", Repeated("a\xE4\xB8\xAD", 20)},
         {"tabs only", Repeated("\t", 20)},
         {"ends in a truncated sequence", std::string(31, 'a') + "\xF0\x9F\x98"},
     };

@@ -346,29 +346,56 @@ TEST(EditAreaPainting, PixelsShowCreamBackgroundGutterAndSelection) {
         << "the selected line break";
 }
 
+// A line ending in W, and the column W must be drawn in.
+struct GridCase {
+    const char* name;
+    std::string line;
+    int column;
+};
+
 TEST(EditAreaPainting, EveryCharacterKeepsToItsCellOfTheGrid) {
+    const GridCase cases[] = {
+        {"W, the 41st character", std::string(40, 'x') + "W", 40},
+        {"e with a combining acute takes one cell", "xe\xCC\x81W", 2},
+        {"a letter with two marks takes one cell", "xe\xCC\x81\xCC\xA3W", 2},
+        {"a zero width space adds no cell", "x\xE2\x80\x8BW", 1},
+        {"a mark at the line's start takes a cell", "\xCC\x81W", 1},
+        {"ideographs take two cells each", "\xE4\xB8\xAD\xE6\x96\x87W", 4},
+        {"a fullwidth letter takes two cells", "\xEF\xBC\xA1W", 2},
+        {"a tab after an ideograph", "\xE4\xB8\xAD\tW", 8},
+    };
     THTMLHighlighter html(nullptr);
-    Area a({std::string(40, 'x') + "W"});
-    a.area.SetHighlighter(&html);
-    const QImage image = a.area.viewport()->grab().toImage();
-    a.area.SetHighlighter(nullptr);
-    const int cell = TEditArea::GutterWidth + TEditArea::TextOffset + 40 * a.area.CharWidth();
-    int right = -1;  // of the last dark pixel on the line: the right edge of W
-    for (int y = 0; y < a.area.LineHeight(); ++y)
-        for (int x = 0; x < image.width() - 20; ++x)
-            if (image.pixelColor(x, y).lightness() < 128) right = std::max(right, x);
-    EXPECT_GE(right, cell + a.area.CharWidth() / 2) << "W, the 41st character, fills its cell";
-    EXPECT_LT(right, cell + a.area.CharWidth()) << "and stays inside it";
+    for (const GridCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Area a({c.line});
+        a.area.SetHighlighter(&html);
+        const QImage image = a.area.viewport()->grab().toImage();
+        a.area.SetHighlighter(nullptr);
+        const int cell =
+            TEditArea::GutterWidth + TEditArea::TextOffset + c.column * a.area.CharWidth();
+        int right = -1;  // of the last dark pixel on the line: the right edge of W
+        for (int y = 0; y < a.area.LineHeight(); ++y)
+            for (int x = 0; x < image.width() - 20; ++x)
+                if (image.pixelColor(x, y).lightness() < 128) right = std::max(right, x);
+        EXPECT_GE(right, cell + a.area.CharWidth() / 2) << "W fills its cell";
+        EXPECT_LT(right, cell + a.area.CharWidth()) << "and stays inside it";
+    }
 }
 
-// Whether anything dark is drawn in the cells from first to end of line 0.
-bool InkInCells(TEditArea& area, int first, int end) {
+// Whether a pixel of line 0 in the cells from first to end passes test.
+template <class Test>
+bool AnyPixelInCells(TEditArea& area, int first, int end, Test&& test) {
     const QImage image = area.viewport()->grab().toImage();
     const int left = TEditArea::GutterWidth + TEditArea::TextOffset;
     for (int y = 0; y < area.LineHeight(); ++y)
         for (int x = left + first * area.CharWidth(); x < left + end * area.CharWidth(); ++x)
-            if (image.pixelColor(x, y).lightness() < 128) return true;
+            if (test(image.pixelColor(x, y))) return true;
     return false;
+}
+
+// Whether anything dark is drawn in the cells from first to end of line 0.
+bool InkInCells(TEditArea& area, int first, int end) {
+    return AnyPixelInCells(area, first, end, [](QColor pixel) { return pixel.lightness() < 128; });
 }
 
 TEST(EditAreaPainting, ATabIsBlankWhereAControlCharacterShowsItsSubstitute) {
@@ -379,16 +406,75 @@ TEST(EditAreaPainting, ATabIsBlankWhereAControlCharacterShowsItsSubstitute) {
     EXPECT_TRUE(InkInCells(control.area, 0, 1)) << "the substitute of a control character";
 }
 
-TEST(EditAreaPainting, InsertDrawsABarCaretAndOverwriteABlock) {
+TEST(EditAreaPainting, AZeroWidthCharacterWithNothingToJoinStillShows) {
+    const GridCase cases[] = {
+        {"zero width space at the line's start", "\xE2\x80\x8B", 0},
+        {"combining mark at the line's start", "\xCC\x81", 0},
+        {"byte order mark after a tab", "\t\xEF\xBB\xBF", 8},
+        {"zero width space after a stray byte", "\xFF\xE2\x80\x8B", 1},
+    };
+    for (const GridCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Area a({c.line});
+        EXPECT_TRUE(InkInCells(a.area, c.column, c.column + 1));
+    }
+}
+
+TEST(EditAreaPainting, ASelectedWideCharacterIsSelectedInBothItsCells) {
+    Area a({"\xE4\xB8\xADxy"});
+    a.area.Buffer().Select({0, 0}, {0, 3});
+    const QColor highlight = a.area.palette().color(QPalette::Highlight);
+    const auto selected = [&](QColor pixel) { return pixel == highlight; };
+    EXPECT_TRUE(AnyPixelInCells(a.area, 1, 2, selected)) << "the right half";
+    EXPECT_FALSE(AnyPixelInCells(a.area, 2, 3, selected)) << "x after it";
+}
+
+TEST(EditAreaPainting, RunsCutBetweenALetterAndItsMarkKeepToTheGrid) {
+    // The caret before "(" marks the bracket pair, which cuts the runs after
+    // "(" and so between "(" and the mark that joins it.
+    Area a({"(\xCC\x81x)"});
+    std::vector<std::pair<int, int>> starts;  // byte and column of each run
+    a.area.OnPaintRun = [&](const TPaintedRun& painted) {
+        starts.emplace_back(painted.Run.Begin, painted.Column);
+    };
+    a.area.viewport()->grab();
+    EXPECT_EQ(starts, (std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {4, 2}}));
+}
+
+TEST(EditAreaPainting, TheStoresTabWidthLaysOutTextCaretAndSelectionAlike) {
+    Area a({"\tW"});
+    a.area.Lines().SetTabWidth(4);
+    const int left = TEditArea::GutterWidth + TEditArea::TextOffset;
+    EXPECT_FALSE(InkInCells(a.area, 0, 4));
+    EXPECT_TRUE(InkInCells(a.area, 4, 5)) << "W drawn in column 4";
+    EXPECT_EQ(a.area.PointOf({0, 1}).x(), left + 4 * a.area.CharWidth()) << "the caret before W";
+    a.area.Buffer().Select({0, 0}, {0, 1});
+    const QColor highlight = a.area.palette().color(QPalette::Highlight);
+    const auto selected = [&](QColor pixel) { return pixel == highlight; };
+    EXPECT_TRUE(AnyPixelInCells(a.area, 3, 4, selected)) << "the tab's last cell";
+    EXPECT_FALSE(AnyPixelInCells(a.area, 4, 5, selected)) << "W";
+}
+
+// An editing area in a shown and active window, with the focus: only then is
+// the caret drawn.
+struct FocusedArea {
+    explicit FocusedArea(const std::string& line) : area(new TEditArea(&window)) {
+        area->Lines().Add(line);
+        area->resize(480, 296);
+        window.show();
+        area->setFocus();
+        QApplication::setActiveWindow(&window);
+    }
+    bool Focused() { return QTest::qWaitForWindowActive(&window) && area->hasFocus(); }
+
     QWidget window;
-    auto* area = new TEditArea(&window);
-    area->Lines().Add(" x");
-    area->resize(480, 296);
-    window.show();
-    area->setFocus();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    ASSERT_TRUE(area->hasFocus());
+    TEditArea* area;
+};
+
+TEST(EditAreaPainting, InsertDrawsABarCaretAndOverwriteABlock) {
+    FocusedArea focused(" x");
+    ASSERT_TRUE(focused.Focused());
+    TEditArea* area = focused.area;
     const QColor cream(255, 255, 244);
     const int y = area->LineHeight() / 2;
     const int left = TEditArea::GutterWidth + TEditArea::TextOffset;
@@ -402,6 +488,20 @@ TEST(EditAreaPainting, InsertDrawsABarCaretAndOverwriteABlock) {
     image = area->viewport()->grab().toImage();
     EXPECT_NE(image.pixelColor(middle, y), cream) << "a block over the whole cell";
     EXPECT_EQ(image.pixelColor(left + area->CharWidth() + 1, y), cream) << "one cell wide";
+}
+
+TEST(EditAreaPainting, TheOverwriteBlockCoversBothCellsOfAWideCharacter) {
+    FocusedArea focused("\xE4\xB8\xADx");
+    ASSERT_TRUE(focused.Focused());
+    TEditArea* area = focused.area;
+    QTest::keyClick(area, Qt::Key_Insert);
+    const QImage image = area->viewport()->grab().toImage();
+    const QColor cream(255, 255, 244);
+    const int left = TEditArea::GutterWidth + TEditArea::TextOffset;
+    const int width = area->CharWidth();
+    // At the top of the line, above the glyphs.
+    EXPECT_NE(image.pixelColor(left + width + width / 2, 1), cream) << "the right half";
+    EXPECT_EQ(image.pixelColor(left + 2 * width + width / 2, 1), cream) << "x after it";
 }
 
 TEST(EditAreaPainting, CharacterCellIsBoldWidthAndPlainHeightWithHtml) {

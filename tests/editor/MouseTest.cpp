@@ -52,6 +52,54 @@ TEST(Mouse, ClickPlacesTheCaretAndShiftClickExtendsTheSelection) {
     EXPECT_EQ(a.area.Buffer().SelectedText(), "two\nth");
 }
 
+// A point on line 0 at cells from the first column: 1.5 is the middle of
+// the second cell.
+QPoint AtCells(TEditArea& area, double cells) {
+    const int x =
+        TEditArea::GutterWidth + TEditArea::TextOffset + static_cast<int>(cells * area.CharWidth());
+    return {x, area.LineHeight() / 2};
+}
+
+struct PlaceCase {
+    const char* name;
+    std::string line;
+    double cells;
+    int byte;
+};
+
+TEST(Mouse, AClickPlacesTheCaretAtTheNearerEdgeOfTheCharacterUnderIt) {
+    const PlaceCase cases[] = {
+        {"left of the middle of a letter", "ab", 0.25, 0},
+        {"right of it", "ab", 0.75, 1},
+        {"the left cell of an ideograph", "\xE4\xB8\xAD\xE6\x96\x87", 0.75, 0},
+        {"its right cell", "\xE4\xB8\xAD\xE6\x96\x87", 1.25, 3},
+        {"the right cell of the second", "\xE4\xB8\xAD\xE6\x96\x87", 3.75, 6},
+        {"right of the middle of a letter with its mark", "e\xCC\x81x", 0.75, 3},
+        {"the first half of a tab", "\tx", 3.75, 0},
+        {"its second half", "\tx", 4.25, 1},
+        {"virtual space", "ab", 4.75, 5},
+    };
+    for (const PlaceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TKeyArea a({c.line});
+        QTest::mouseClick(a.area.viewport(), Qt::LeftButton, {}, AtCells(a.area, c.cells));
+        EXPECT_EQ(a.Selection().Caret, (TBufferCoord{0, c.byte}));
+    }
+}
+
+TEST(Mouse, EitherHalfOfASelectedWideCharacterDragsIt) {
+    for (double half : {0.25, 1.25}) {
+        SCOPED_TRACE(half);
+        TKeyArea a({"\xE4\xB8\xAD\xE6\x96\x87x"});
+        a.Select({{0, 0}, {0, 3}});
+        QWidget* viewport = a.area.viewport();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, AtCells(a.area, half));
+        QTest::mouseMove(viewport, AtCells(a.area, 4.75));
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, AtCells(a.area, 4.75));
+        EXPECT_EQ(a.area.Lines().GetLine(0), "\xE6\x96\x87x\xE4\xB8\xAD");
+    }
+}
+
 // Presses on a selected character, drags to another place and lets go.
 void Drag(TEditArea& area, TBufferCoord from, TBufferCoord to, Qt::KeyboardModifiers atDrop) {
     QWidget* viewport = area.viewport();

@@ -92,6 +92,41 @@ TEST(MovementKeys, MoveTheCaretAndTheirShiftTwinsExtendTheSelection) {
     });
 }
 
+// "e" with a combining acute, then "x"; two ideographs of two cells each,
+// then "x"; six letters.
+const std::vector<std::string> Cells = {"e\xCC\x81x", "\xE4\xB8\xAD\xE6\x96\x87x", "abcdef"};
+
+TEST(MovementKeys, StepOverLettersWithTheirMarksAndKeepColumnsAcrossWideCharacters) {
+    RunKeyCases({
+        // clang-format off
+        {"Right steps over a letter and its mark",
+         Cells, {{0, 0}}, "Right",
+         Cells, {{0, 3}}},
+        {"Left steps back over both",
+         Cells, {{0, 4}}, "Left Left",
+         Cells, {{0, 0}}},
+        {"Shift+Right selects both",
+         Cells, {{0, 0}}, "Shift+Right",
+         Cells, {{0, 0}, {0, 3}}},
+        {"Right steps over a wide character",
+         Cells, {{1, 0}}, "Right",
+         Cells, {{1, 3}}},
+        {"Up from column 4 lands after the two ideographs",
+         Cells, {{2, 4}}, "Up",
+         Cells, {{1, 6}}},
+        {"Up from column 3 lands on the ideograph whose right half it is",
+         Cells, {{2, 3}}, "Up",
+         Cells, {{1, 3}}},
+        {"Up from column 2 to the end of the line with the mark",
+         Cells, {{1, 3}}, "Up",
+         Cells, {{0, 4}}},
+        {"Down from after the marked letter keeps its column",
+         Cells, {{0, 3}}, "Down Down",
+         Cells, {{2, 1}}},
+        // clang-format on
+    });
+}
+
 TEST(MovementKeys, WordMovesUseTheHighlightersIdentifierCharacters) {
     TWholeLineHighlighter wholeLine;
     TKeyArea a(Text);
