@@ -247,11 +247,11 @@ TBufferCoord TEditArea::PlaceAt(QPoint point) const {
     // The nearer edge of the character under point, which may span more than
     // one cell: a wide character or a tab.
     const TBufferCoord cell = CellAt(point);
-    const int first = fBuffer.ColumnOf(cell);
+    const int first = fModel.Buffer().ColumnOf(cell);
     const int after =
-        TUtf8Line(fLines.GetLine(cell.Line), fLines.TabWidth()).ColumnAfter(cell.Byte, first);
+        TUtf8Line(fModel.Lines().GetLine(cell.Line), fModel.Lines().TabWidth()).ColumnAfter(cell.Byte, first);
     const int x = point.x() - GutterWidth - TextOffset + LeftColumn() * fCharWidth;
-    return 2 * x >= (first + after) * fCharWidth ? fBuffer.PlaceAt(cell.Line, after) : cell;
+    return 2 * x >= (first + after) * fCharWidth ? fModel.Buffer().PlaceAt(cell.Line, after) : cell;
 }
 
 TBufferCoord TEditArea::CellAt(QPoint point) const {
@@ -463,9 +463,9 @@ void TEditArea::PaintCaret(QPainter& painter) {
                          ToQColor(clWindowText, palette()));
     } else {
         // The block covers every cell of the character that typing replaces.
-        const TBufferCoord caret = fBuffer.Caret();
-        const TUtf8Line text(fLines.GetLine(caret.Line), fLines.TabWidth());
-        const int column = fBuffer.ColumnOf(caret);
+        const TBufferCoord caret = fModel.Buffer().Caret();
+        const TUtf8Line text(fModel.Lines().GetLine(caret.Line), fModel.Lines().TabWidth());
+        const int column = fModel.Buffer().ColumnOf(caret);
         const int cells = text.ColumnAfter(caret.Byte, column) - column;
         painter.setCompositionMode(QPainter::RasterOp_NotDestination);
         painter.fillRect(at.x(), at.y(), cells * fCharWidth, fLineHeight, Qt::black);
