@@ -289,8 +289,12 @@ void TEditBuffer::Edit(TBufferCoord start, TBufferCoord end, std::string_view by
     const TBufferCoord caretAfter = CoordAfter(
         {start.Line, startByte}, std::string(start.Byte - startByte, ' ') + std::string(bytes));
     TEditChange change = Apply(start, end, bytes, Options.TrimTrailingSpaces);
-    // The new text may join the bytes around it into other characters.
-    PutCaret(caretAfter);
+    // The new text may join the bytes around it into other characters: the
+    // caret then goes past what was typed, and stays before what was deleted.
+    TBufferCoord caret = Clamped(caretAfter);
+    if (!bytes.empty() && caret < caretAfter)
+        caret.Byte = TUtf8Line(fLines.GetLine(caret.Line), TabWidth()).NextChar(caret.Byte);
+    PutCaret(caret);
     change.Kind = kind;
     change.SelectionBefore = selectionBefore;
     change.SelectionAfter = fSelection;

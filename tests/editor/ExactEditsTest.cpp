@@ -179,6 +179,13 @@ TEST(ExactEdits, EachEditKeepsBookmarksCaretAndUndoExact) {
              LinesAre(a, {"\xDE\xA4"});
              EXPECT_EQ(a.Selection().Caret, (TBufferCoord{0, 0}));
          }},
+        {"a letter typed before a lone mark takes it",
+         {"\xCC\x81x"},
+         [](TKeyArea& a) { a.Press("[e]"); },
+         [](TKeyArea& a) {
+             LinesAre(a, {"e\xCC\x81x"});
+             EXPECT_EQ(a.Selection().Caret, (TBufferCoord{0, 3}));
+         }},
         {"block indent with the caret far in the virtual space",
          {"x"},
          [](TKeyArea& a) {
