@@ -11,7 +11,7 @@ program_packages=(
 )
 test_packages=(
     googletest libgtest-dev libbenchmark-dev
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format
     python3.11-doc
     xvfb imagemagick xdotool
 )

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the whole program with gcc, then the
-# Qt-free core with clang under AddressSanitizer and UndefinedBehaviorSanitizer,
-# with its fuzzers run for a bounded time.
+# Checks the formatting, then builds everything and runs every test: the whole
+# program with gcc, then the Qt-free core with clang under AddressSanitizer and
+# UndefinedBehaviorSanitizer, with its fuzzers run for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh tests
 jobs=$(nproc)
+
+scripts/check-format.sh
 
 # run-editor.sh switches testing off in the same build folder; the cache would
 # keep that, so it is switched on here each time.
