@@ -5,13 +5,14 @@
 //
 //   edit_area_bench [corpus folder]
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QImage>
 #include <QScrollBar>
 #include <cstdio>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "BenchCorpus.h"
 #include "BenchWalk.h"
@@ -39,9 +40,10 @@ void BenchPaintLongLine(const std::filesystem::path& folder) {
     const double atStart = PaintSeconds(area);
     area.horizontalScrollBar()->setValue(area.horizontalScrollBar()->maximum());
     const double atEnd = PaintSeconds(area);
-    std::printf("painting a 1920x1080 screen of the 16 MiB line: %.1f ms at its start, %.1f ms at its "
-                "end (target <= 50 ms)\n",
-                atStart * 1e3, atEnd * 1e3);
+    std::printf(
+        "painting a 1920x1080 screen of the 16 MiB line: %.1f ms at its start, %.1f ms at its "
+        "end (target <= 50 ms)\n",
+        atStart * 1e3, atEnd * 1e3);
 }
 
 void BenchLoadIntoArea(const std::filesystem::path& folder) {
@@ -72,11 +74,12 @@ void BenchLoadIntoArea(const std::filesystem::path& folder) {
     area.SetHighlighter(&highlighter);
     area.Lines().LoadFile(path);
     const long after = ResidentBytes();
-    std::printf("loading the corpus into the editing area: %.3f s (target < 0.6 s); store load + two "
-                "token walks %.3f s; ratio %.2f (target <= 1.25); resident memory %.2f x the file "
-                "(target <= 1.8)\n",
-                Median(intoArea), Median(storeAndWalks), Median(intoArea) / Median(storeAndWalks),
-                (after - before) / fileBytes);
+    std::printf(
+        "loading the corpus into the editing area: %.3f s (target < 0.6 s); store load + two "
+        "token walks %.3f s; ratio %.2f (target <= 1.25); resident memory %.2f x the file "
+        "(target <= 1.8)\n",
+        Median(intoArea), Median(storeAndWalks), Median(intoArea) / Median(storeAndWalks),
+        (after - before) / fileBytes);
 }
 
 }  // namespace

@@ -44,8 +44,10 @@ void BenchCorpusFile(THTMLHighlighter& highlighter, const std::string& path) {
     const double mb = TotalBytes(lines) / 1e6;
     const auto [walk, table] = MedianSecondsByTurns([&] { WalkAllTokens(highlighter, lines); },
                                                     [&] { ReadThroughTable(lines); });
-    std::printf("token walk over %s: %.0f MB/s (target >= 400); table loop %.0f MB/s; ratio %.2f (target >= 0.25)\n",
-                path.c_str(), mb / walk, mb / table, table / walk);
+    std::printf(
+        "token walk over %s: %.0f MB/s (target >= 400); table loop %.0f MB/s; ratio %.2f (target "
+        ">= 0.25)\n",
+        path.c_str(), mb / walk, mb / table, table / walk);
 }
 
 // MB/s of the walk over one line built from unit repeated up to size bytes.
@@ -54,21 +56,25 @@ double WalkRate(THTMLHighlighter& highlighter, const std::string& unit, std::siz
     while (text.size() < size) text += unit;
     TLineStore lines;
     lines.Add(text);
-    return static_cast<double>(text.size()) / 1e6 / MedianSeconds([&] { WalkAllTokens(highlighter, lines); });
+    return static_cast<double>(text.size()) / 1e6 /
+           MedianSeconds([&] { WalkAllTokens(highlighter, lines); });
 }
 
 void BenchScaling(THTMLHighlighter& highlighter, const std::filesystem::path& folder) {
     std::printf("single lines of the corpus (MB/s, linear when flat):");
-    for (const char* name : {"oneline-256k.html", "oneline-1m.html", "oneline-4m.html", "oneline-16m.html"}) {
+    for (const char* name :
+         {"oneline-256k.html", "oneline-1m.html", "oneline-4m.html", "oneline-16m.html"}) {
         TLineStore lines;
         lines.LoadFile((folder / name).string());
         const double mb = TotalBytes(lines) / 1e6;
-        std::printf(" %s %.0f", name, mb / MedianSeconds([&] { WalkAllTokens(highlighter, lines); }));
+        std::printf(" %s %.0f", name,
+                    mb / MedianSeconds([&] { WalkAllTokens(highlighter, lines); }));
     }
     std::printf("\n");
     for (const char* unit : {"a&b ", "&amp;", "x &nbsp;&lt;&unknown; "}) {
         std::printf("one line of \"%s\" repeated (MB/s at 256 KiB, 1 MiB, 4 MiB, 16 MiB):", unit);
-        for (std::size_t size : {std::size_t{256} << 10, std::size_t{1} << 20, std::size_t{4} << 20, std::size_t{16} << 20})
+        for (std::size_t size : {std::size_t{256} << 10, std::size_t{1} << 20, std::size_t{4} << 20,
+                                 std::size_t{16} << 20})
             std::printf(" %.0f", WalkRate(highlighter, unit, size));
         std::printf("\n");
     }

@@ -57,8 +57,9 @@ int main(int argc, char** argv) {
     corpus.LoadFile((folder / "corpus-lf.html").string());
     const double small = SecondsPerCharacter(corpus, 1000);
     const double large = SecondsPerCharacter(corpus, 1000000);
-    std::printf("one typed character, medians of %d runs of %d: %.2f us at 1,000 lines, %.2f us at "
-                "1,000,000 lines; ratio %.2f (target <= 1.5)\n",
-                Runs, TypedCharacters, small * 1e6, large * 1e6, large / small);
+    std::printf(
+        "one typed character, medians of %d runs of %d: %.2f us at 1,000 lines, %.2f us at "
+        "1,000,000 lines; ratio %.2f (target <= 1.5)\n",
+        Runs, TypedCharacters, small * 1e6, large * 1e6, large / small);
     return 0;
 }

@@ -4,7 +4,7 @@
 
 // An open POSIX file, closed when it goes out of scope.
 class TFileDescriptor {
-public:
+  public:
     TFileDescriptor() = default;
     explicit TFileDescriptor(int fd) : fFd(fd) {}
     ~TFileDescriptor();
@@ -24,6 +24,6 @@ public:
     std::size_t ReadAll(char* into, std::size_t count) const noexcept;
     std::size_t WriteAll(const char* from, std::size_t count) const noexcept;
 
-private:
+  private:
     int fFd = -1;
 };

@@ -14,7 +14,7 @@ class TTextChunkFiller;
 // A block is a 32-bit header (the length, and a flag for texts that live in a
 // shared chunk), the bytes, and a NUL that is not part of the text.
 class TLineText {
-public:
+  public:
     // The longest line a text can hold.
     static constexpr std::uint32_t MaxLength = 0x7FFFFFFF;
 
@@ -30,7 +30,7 @@ public:
 
     void Release() noexcept;
 
-private:
+  private:
     friend class TTextChunkFiller;
 
     static constexpr std::uint32_t InChunkFlag = 0x80000000;

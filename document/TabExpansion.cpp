@@ -6,7 +6,9 @@
 
 namespace {
 
-int Saturated(std::int64_t columns) { return columns > INT_MAX ? INT_MAX : static_cast<int>(columns); }
+int Saturated(std::int64_t columns) {
+    return columns > INT_MAX ? INT_MAX : static_cast<int>(columns);
+}
 
 }  // namespace
 

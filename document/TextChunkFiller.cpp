@@ -39,7 +39,9 @@ constexpr std::size_t BlockAlignment = 4;
 constexpr std::size_t RedZone = 0;
 #endif
 
-constexpr std::size_t RoundUp(std::size_t n, std::size_t unit) { return (n + unit - 1) / unit * unit; }
+constexpr std::size_t RoundUp(std::size_t n, std::size_t unit) {
+    return (n + unit - 1) / unit * unit;
+}
 
 }  // namespace
 

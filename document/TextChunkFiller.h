@@ -10,7 +10,7 @@
 // one per line. A chunk counts its live texts and is given back when the last
 // one is released, so deleting lines still frees memory.
 class TTextChunkFiller {
-public:
+  public:
     // expectedBytes sizes the page policy: huge pages are asked for only
     // while at least a chunk's worth of text is still to come.
     explicit TTextChunkFiller(std::uint64_t expectedBytes);
@@ -23,7 +23,7 @@ public:
     // Called by TLineText::Release for a text that lives in a chunk.
     static void ReleaseChunkText(char* block) noexcept;
 
-private:
+  private:
     struct TChunk;
 
     void OpenNewChunk();

@@ -28,7 +28,8 @@ void TTextFileReader::RefillBuffer() {
 }
 
 std::string_view TTextFileReader::TakeLine(const char* end, std::size_t next) {
-    const std::string_view line(fBuffer + fBufferPos, static_cast<std::size_t>(end - (fBuffer + fBufferPos)));
+    const std::string_view line(fBuffer + fBufferPos,
+                                static_cast<std::size_t>(end - (fBuffer + fBufferPos)));
     fBufferPos = next;
     return line;
 }

@@ -11,7 +11,7 @@
 // each end a line; LF CR is two line ends. Every other byte, NUL included, is
 // text. A line end at the very end of the file adds no empty line.
 class TTextFileReader : public TTextFiler {
-public:
+  public:
     // Opens an existing regular file; anything else raises EFOpenError.
     explicit TTextFileReader(const std::string& fileName);
 
@@ -24,7 +24,7 @@ public:
     // The file's size as taken when it was opened.
     std::uint64_t FileSize() const { return fFileSize; }
 
-private:
+  private:
     void RefillBuffer();
     std::string_view TakeLine(const char* end, std::size_t next);
     void KeepUnfinishedLine();

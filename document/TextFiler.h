@@ -4,7 +4,7 @@
 
 // The byte buffer that the text file reader and writer move a file through.
 class TTextFiler {
-public:
+  public:
     static constexpr std::size_t InitialBufferSize = 16384;
 
     TTextFiler(const TTextFiler&) = delete;
@@ -13,7 +13,7 @@ public:
     // Reader: a CR LF pair has been met. Writer: lines end with CR LF.
     bool CrLfSeen() const { return fCrLfSeen; }
 
-protected:
+  protected:
     TTextFiler();
     ~TTextFiler();
 

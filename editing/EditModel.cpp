@@ -248,7 +248,8 @@ void TEditModel::RunBookmark(TEditCommand command) {
     if (command >= ecSetMarker0) {
         const int number = command - ecSetMarker0;
         // Setting a bookmark takes it off the line it marked before.
-        if (const auto old = fBookmarks.Place(number)) Repaint(TRepaint::Span(old->Line, old->Line));
+        if (const auto old = fBookmarks.Place(number))
+            Repaint(TRepaint::Span(old->Line, old->Line));
         const int line = fBuffer.Caret().Line;
         fBookmarks.Toggle(number, fBuffer.Caret());
         Repaint(TRepaint::Span(line, line));

@@ -8,7 +8,7 @@
 // of a long document. It only grows until the store is cleared; a range left
 // a little wide after the widest line shrank or went is harmless.
 class TScrollWidth {
-public:
+  public:
     explicit TScrollWidth(const TLineStore& lines) : fLines(lines) {}
 
     int Widest() const { return fWidest; }
@@ -16,7 +16,7 @@ public:
     void LinesChanged(int first, int last);
     void Reset() { fWidest = 0; }
 
-private:
+  private:
     const TLineStore& fLines;
     int fWidest = 0;
 };

@@ -159,7 +159,8 @@ std::optional<TBracketPair> TEditArea::HighlightedBrackets() {
 void TEditArea::RefreshBrackets() {
     fBracketsStale = false;
     std::optional<TBracketPair> pair;
-    if (fModel.Buffer().Options.BracketHighlight) pair = BracketPairAt(fModel.Lines(), fModel.Buffer().Caret());
+    if (fModel.Buffer().Options.BracketHighlight)
+        pair = BracketPairAt(fModel.Lines(), fModel.Buffer().Caret());
     if (pair == fBrackets) return;
     for (const std::optional<TBracketPair>& shown : {fBrackets, pair}) {
         if (!shown) continue;
@@ -202,8 +203,9 @@ int TEditArea::ColumnsInWindow() const {
 }
 
 QPoint TEditArea::PointOf(TBufferCoord place) const {
-    return {GutterWidth + TextOffset + (fModel.Buffer().ColumnOf(place) - LeftColumn()) * fCharWidth,
-            (place.Line - TopLine()) * fLineHeight};
+    return {
+        GutterWidth + TextOffset + (fModel.Buffer().ColumnOf(place) - LeftColumn()) * fCharWidth,
+        (place.Line - TopLine()) * fLineHeight};
 }
 
 void TEditArea::UpdateScrollRanges() {
@@ -248,8 +250,8 @@ TBufferCoord TEditArea::PlaceAt(QPoint point) const {
     // one cell: a wide character or a tab.
     const TBufferCoord cell = CellAt(point);
     const int first = fModel.Buffer().ColumnOf(cell);
-    const int after =
-        TUtf8Line(fModel.Lines().GetLine(cell.Line), fModel.Lines().TabWidth()).ColumnAfter(cell.Byte, first);
+    const int after = TUtf8Line(fModel.Lines().GetLine(cell.Line), fModel.Lines().TabWidth())
+                          .ColumnAfter(cell.Byte, first);
     const int x = point.x() - GutterWidth - TextOffset + LeftColumn() * fCharWidth;
     return 2 * x >= (first + after) * fCharWidth ? fModel.Buffer().PlaceAt(cell.Line, after) : cell;
 }
@@ -320,7 +322,8 @@ void TEditArea::mousePressEvent(QMouseEvent* event) {
     RunGuarded(this, [&] {
         const QPoint point = event->position().toPoint();
         const bool shift = event->modifiers() & Qt::ShiftModifier;
-        if (!shift && fModel.Buffer().Options.DragDropEditing && fModel.Buffer().Shape().Contains(CellAt(point))) {
+        if (!shift && fModel.Buffer().Options.DragDropEditing &&
+            fModel.Buffer().Shape().Contains(CellAt(point))) {
             fMouseDrag = TMouseDrag::DragPending;
             fPressPoint = point;
             return;

@@ -20,9 +20,7 @@ class TGutter {
 
     // The x of the glyph of the index-th bookmark on a line, counted from 0
     // in number order, from the gutter's left edge.
-    int GlyphLeft(int index) const {
-        return fOptions.LeftMargin + index * fOptions.Xoffset;
-    }
+    int GlyphLeft(int index) const { return fOptions.LeftMargin + index * fOptions.Xoffset; }
 
     // Paints the part of the strip inside area, whose rows show the lines
     // from topLine on.

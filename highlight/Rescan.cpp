@@ -79,8 +79,8 @@ void TRescan::LinesMoved(const TLineChange& change) {
     // A span that ends among the lines the change took reaches over every
     // line it put in their place.
     const bool lastTaken = oldLast >= change.Index && oldLast < change.EndGone();
-    const int last = lastTaken ? change.Index + std::max(change.Added, 1) - 1
-                               : change.Moved(oldLast);
+    const int last =
+        lastTaken ? change.Index + std::max(change.Added, 1) - 1 : change.Moved(oldLast);
     fChangedSpan = TLineSpan{first, std::max(first, last)};
 }
 

@@ -9,7 +9,6 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QRadialGradient>
-
 #include <cmath>
 #include <cstdio>
 
@@ -115,6 +114,7 @@ bool Save(const QImage& image, const QString& path) {
 int main(int argc, char* argv[]) {
     QGuiApplication application(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
-    const bool saved = Save(DrawIcon(), folder + "/icon.png") && Save(DrawBanner(), folder + "/about.png");
+    const bool saved =
+        Save(DrawIcon(), folder + "/icon.png") && Save(DrawBanner(), folder + "/about.png");
     return saved ? 0 : 1;
 }

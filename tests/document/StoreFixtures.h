@@ -20,15 +20,19 @@ inline void Fill(TLineStore& store, const std::vector<std::string>& lines) {
 // Turns every notification of a store into a word, so that a whole sequence
 // of notifications is compared in one assertion.
 class TNotificationRecorder {
-public:
+  public:
     explicit TNotificationRecorder(TLineStore& store) {
         store.OnChanging = [this](TLineStore&) { fEvents.push_back("changing"); };
         store.OnChanged = [this](TLineStore&) { fEvents.push_back("changed"); };
         store.OnLinesCleared = [this](TLineStore&) { fEvents.push_back("cleared"); };
         store.OnLineAdded = [this](int i) { fEvents.push_back("added " + std::to_string(i)); };
         store.OnLineDeleted = [this](int i) { fEvents.push_back("deleted " + std::to_string(i)); };
-        store.OnLineInserted = [this](int i) { fEvents.push_back("inserted " + std::to_string(i)); };
-        store.OnLineReplaced = [this](int i) { fEvents.push_back("replaced " + std::to_string(i)); };
+        store.OnLineInserted = [this](int i) {
+            fEvents.push_back("inserted " + std::to_string(i));
+        };
+        store.OnLineReplaced = [this](int i) {
+            fEvents.push_back("replaced " + std::to_string(i));
+        };
     }
 
     // The events since the last call, joined by commas.
@@ -39,6 +43,6 @@ public:
         return joined;
     }
 
-private:
+  private:
     std::vector<std::string> fEvents;
 };

@@ -40,8 +40,8 @@ std::string BrokenInvariant(const TEditModel& model) {
         if (std::string stale = StaleSlot(model.Lines(), *highlighter); !stale.empty())
             return stale;
     const TSelection& selection = model.Buffer().Selection();
-    for (const auto& [what, place] : {std::pair{"the caret", selection.Caret()},
-                                      std::pair{"the anchor", selection.Anchor()}})
+    for (const auto& [what, place] :
+         {std::pair{"the caret", selection.Caret()}, std::pair{"the anchor", selection.Anchor()}})
         if (std::string misplaced = Misplaced(model, what, place); !misplaced.empty())
             return misplaced;
     for (int number = 0; number < TBookmarks::Count; ++number)

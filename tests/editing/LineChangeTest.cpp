@@ -1,11 +1,10 @@
-#include "LineChange.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <ostream>
 #include <vector>
 
+#include "LineChange.h"
 #include "LineStore.h"
 
 // Found by argument lookup, so a failing comparison shows the counts.
@@ -43,18 +42,22 @@ struct CountCase {
 TEST(LineChange, EachNotificationBecomesItsCountsOfLines) {
     const CountCase cases[] = {
         {"the first line takes the place of the empty store's one",
-         [](TLineStore& s) { s.Clear(), s.Add("a"); }, {{0, 4, 1}, {0, 1, 1}}},
+         [](TLineStore& s) { s.Clear(), s.Add("a"); },
+         {{0, 4, 1}, {0, 1, 1}}},
         {"an appended line", [](TLineStore& s) { s.Add("e"); }, {{4, 0, 1}}},
         {"a line inserted", [](TLineStore& s) { s.Insert(1, "x"); }, {{1, 0, 1}}},
         {"blank lines inserted", [](TLineStore& s) { s.InsertEmptyLines(2, 3); }, {{2, 0, 3}}},
         {"a line replaced", [](TLineStore& s) { s.SetLine(3, "y"); }, {{3, 1, 1}}},
         {"a line deleted", [](TLineStore& s) { s.Delete(1); }, {{1, 1, 0}}},
-        {"a range cut short by the end", [](TLineStore& s) { s.DeleteLineRange(2, 9); },
+        {"a range cut short by the end",
+         [](TLineStore& s) { s.DeleteLineRange(2, 9); },
          {{2, 2, 0}}},
         {"every line deleted leaves the empty store's one",
-         [](TLineStore& s) { s.DeleteLineRange(0, 4); }, {{0, 4, 1}}},
+         [](TLineStore& s) { s.DeleteLineRange(0, 4); },
+         {{0, 4, 1}}},
         {"cleared", [](TLineStore& s) { s.Clear(); }, {{0, 4, 1}}},
-        {"text set anew", [](TLineStore& s) { s.SetText("p\nq"); },
+        {"text set anew",
+         [](TLineStore& s) { s.SetText("p\nq"); },
          {{0, 4, 1}, {0, 1, 1}, {1, 0, 1}}},
     };
     for (const CountCase& c : cases) {

@@ -102,15 +102,20 @@ TEST(ExactEdits, DroppingInsideTheSelectionPastALineEndOrOnAnEmptyLineMovesOnlyT
 TEST(ExactEdits, LinesReplacedEarlierInACommandAreScannedWhereLaterLinesMovedThem) {
     const auto expectNothingMore = [](TKeyArea&) {};
     RunFaultCases({
-        {"a selection over a line end replaced by a break", {"<b x", "text"},
-         [](TKeyArea& a) { a.Press("Shift+Right Shift+Right Return"); }, expectNothingMore},
-        {"two breaks undone and redone", {"<b x", "text"},
-         [](TKeyArea& a) { a.Press("End Return Return Ctrl+Z Ctrl+Shift+Z"); }, expectNothingMore},
+        {"a selection over a line end replaced by a break",
+         {"<b x", "text"},
+         [](TKeyArea& a) { a.Press("Shift+Right Shift+Right Return"); },
+         expectNothingMore},
+        {"two breaks undone and redone",
+         {"<b x", "text"},
+         [](TKeyArea& a) { a.Press("End Return Return Ctrl+Z Ctrl+Shift+Z"); },
+         expectNothingMore},
         {"a column block that removes a comment's start, then a break",
          {"<!--a", "<!--b", "c", "d -->", "e"},
          [](TKeyArea& a) {
-             a.Press("Ctrl+Shift+C Shift+Down Shift+Right Shift+Right Shift+Right Shift+Right "
-                     "Del Return");
+             a.Press(
+                 "Ctrl+Shift+C Shift+Down Shift+Right Shift+Right Shift+Right Shift+Right "
+                 "Del Return");
          },
          expectNothingMore},
     });
@@ -173,7 +178,8 @@ TEST(ExactEdits, EachEditKeepsBookmarksCaretAndUndoExact) {
              LinesAre(a, {"a"});
          }},
         {"a deletion that joins stray bytes into one character",
-         {"\xDE" "X\xA4"},
+         {"\xDE"
+          "X\xA4"},
          [](TKeyArea& a) { a.Press("Right Del"); },
          [](TKeyArea& a) {
              LinesAre(a, {"\xDE\xA4"});
@@ -194,8 +200,7 @@ TEST(ExactEdits, EachEditKeepsBookmarksCaretAndUndoExact) {
          },
          [](TKeyArea& a) {
              LinesAre(a, {"  x"});
-             EXPECT_LE(a.area.Buffer().ColumnOf(a.Selection().Caret),
-                       a.area.Options().MaxLeftChar);
+             EXPECT_LE(a.area.Buffer().ColumnOf(a.Selection().Caret), a.area.Options().MaxLeftChar);
          }},
         {"block indent that trims a blank, without scrolling past line ends",
          {"ab ", "cd"},
@@ -219,7 +224,9 @@ TEST(ExactEdits, LineEndsInCommittedOrPastedTextBreakTheLine) {
              a.Press("End");
              Commit(a.area, "a\rb\r\nc");
          },
-         [](TKeyArea& a) { LinesAre(a, {"<p>a", "b", "c"}); }},
+         [](TKeyArea& a) {
+             LinesAre(a, {"<p>a", "b", "c"});
+         }},
         {"an input method commits control characters",
          {""},
          [](TKeyArea& a) { Commit(a.area, QString("a\x01\x7F\tb")); },
@@ -230,7 +237,9 @@ TEST(ExactEdits, LineEndsInCommittedOrPastedTextBreakTheLine) {
              a.Press("End");
              a.area.Buffer().Paste("x\ry\r\nz");
          },
-         [](TKeyArea& a) { LinesAre(a, {"<p>x", "y", "z"}); }},
+         [](TKeyArea& a) {
+             LinesAre(a, {"<p>x", "y", "z"});
+         }},
     });
 }
 

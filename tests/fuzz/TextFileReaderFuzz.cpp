@@ -17,8 +17,9 @@ namespace {
 // tmpfs where there is one, so the save's flush to disk costs nothing.
 std::filesystem::path WorkFolder() {
     static const std::filesystem::path folder = [] {
-        const std::filesystem::path base =
-            std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
+                                               ? "/dev/shm"
+                                               : std::filesystem::temp_directory_path();
         std::filesystem::path made = base / ("velmora-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(made);
         return made;
@@ -40,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TLineStore second;
     second.LoadFile(saved);
 
-    if (second.Count() != first.Count() || second.CrLfLineEnds() != first.CrLfLineEnds()) std::abort();
+    if (second.Count() != first.Count() || second.CrLfLineEnds() != first.CrLfLineEnds())
+        std::abort();
     for (int i = 0; i < first.Count(); ++i)
         if (first.GetLine(i) != second.GetLine(i)) std::abort();
     return 0;

@@ -1,5 +1,3 @@
-#include "StopBytes.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +6,8 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "StopBytes.h"
 
 namespace {
 
@@ -24,7 +24,8 @@ struct TStopCase {
 void PrintTo(const TStopCase& c, std::ostream* os) { *os << c.name; }
 
 std::string Describe(const TStopCase& c, std::size_t start) {
-    return std::string(c.name) + ", line starting " + std::to_string(start) + " bytes into the buffer";
+    return std::string(c.name) + ", line starting " + std::to_string(start) +
+           " bytes into the buffer";
 }
 
 // Lines of "x" with commas at a few offsets, placed at every alignment on both
@@ -74,13 +75,13 @@ TEST_P(StopBytesTest, EveryStopIsOfferedOnceInLineOrder) {
 
 // Stops around 16 and 32 bytes in, where a scan moves from one read to the
 // next, and none at all.
-INSTANTIATE_TEST_SUITE_P(
-    Commas, StopBytesTest,
-    ::testing::Values(TStopCase{"none", {}}, TStopCase{"first byte", {0}},
-                      TStopCase{"second byte", {1}}, TStopCase{"byte 15", {15}},
-                      TStopCase{"byte 16", {16}}, TStopCase{"byte 17", {17}},
-                      TStopCase{"bytes 31 and 32", {31, 32}},
-                      TStopCase{"bytes 14 to 16 and 40", {14, 15, 16, 40}},
-                      TStopCase{"last byte", {LineLength - 1}}));
+INSTANTIATE_TEST_SUITE_P(Commas, StopBytesTest,
+                         ::testing::Values(TStopCase{"none", {}}, TStopCase{"first byte", {0}},
+                                           TStopCase{"second byte", {1}},
+                                           TStopCase{"byte 15", {15}}, TStopCase{"byte 16", {16}},
+                                           TStopCase{"byte 17", {17}},
+                                           TStopCase{"bytes 31 and 32", {31, 32}},
+                                           TStopCase{"bytes 14 to 16 and 40", {14, 15, 16, 40}},
+                                           TStopCase{"last byte", {LineLength - 1}}));
 
 }  // namespace
