@@ -54,7 +54,7 @@ void TEditModel::HookStore() {
         Repaint(fRescan.OnLineInserted(index));
     };
     fLines.OnLinesCleared = [this](TLineStore&) {
-        fChanges.Cleared();
+        Follow(fChanges.Cleared());
         fScrollWidth.Reset();
         Repaint(fRescan.OnLinesCleared());
         Reset();
