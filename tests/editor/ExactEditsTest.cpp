@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
+#include <QScrollBar>
 #include <QTest>
 #include <cstdio>
 #include <filesystem>
@@ -140,6 +141,17 @@ TEST(ExactEdits, ANewDocumentAndAnOpenedOneStartAtTheTopWithNoHistory) {
              EXPECT_FALSE(a.area.Bookmarks().Place(1));
              // The fresh start forgets nothing of the opened lines' widths.
              EXPECT_EQ(a.area.Model().WidestColumns(), 300);
+         }},
+        {"open after new, with the view scrolled along the empty line",
+         {"a"},
+         [&](TKeyArea& a) {
+             a.area.Model().ClearDocument();
+             a.area.horizontalScrollBar()->setValue(300);
+             a.area.Model().LoadDocument(file.Path());
+         },
+         [](TKeyArea& a) {
+             EXPECT_EQ(a.area.LeftColumn(), 0);
+             EXPECT_EQ(a.area.TopLine(), 0);
          }},
         {"new on a document that is already empty",
          {},
