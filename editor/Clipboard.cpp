@@ -9,20 +9,6 @@ namespace {
 constexpr const char* ColumnShape = "column";
 constexpr const char* LineShape = "line";
 
-// Text from other programs may end its lines with CR LF or CR.
-std::string WithLineFeeds(const QByteArray& text) {
-    std::string bytes;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r') {
-            bytes += '\n';
-            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else {
-            bytes += text[i];
-        }
-    }
-    return bytes;
-}
-
 TSelectionMode ShapeOf(const QMimeData& mime) {
     const QByteArray shape = mime.data(QLatin1String(ShapeMimeType));
     if (shape == ColumnShape) return smColumn;
@@ -49,6 +35,11 @@ std::optional<TClipboardText> ClipboardText() {
         const QByteArray bytes = mime->data(QLatin1String(ByteMimeType));
         return TClipboardText{std::string(bytes.constData(), bytes.size()), ShapeOf(*mime)};
     }
-    if (mime->hasText()) return TClipboardText{WithLineFeeds(mime->text().toUtf8()), smNormal};
+    // Other programs may end their lines with CR LF or CR: the editing core
+    // reads each as one break.
+    if (mime->hasText()) {
+        const QByteArray text = mime->text().toUtf8();
+        return TClipboardText{std::string(text.constData(), text.size()), smNormal};
+    }
     return std::nullopt;
 }
