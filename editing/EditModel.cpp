@@ -69,12 +69,16 @@ void TEditModel::Follow(const TLineChange& change) {
     fBookmarks.LinesChanged(change);
     fScrollWidth.LinesChanged(change.Index, change.Index + change.Added - 1);
     fBuffer.LinesChanged(change);
+    KeepBookmarksOnCharacters(change);
+    if (OnLinesChanged) OnLinesChanged(change);
+}
+
+void TEditModel::KeepBookmarksOnCharacters(const TLineChange& change) {
     for (int number = 0; number < TBookmarks::Count; ++number) {
         const std::optional<TBufferCoord> mark = fBookmarks.Place(number);
         if (mark && mark->Line >= change.Index && mark->Line < change.Index + change.Added)
             fBookmarks.MoveWithinLine(number, fBuffer.Clamped(*mark).Byte);
     }
-    if (OnLinesChanged) OnLinesChanged(change);
 }
 
 void TEditModel::Reset() {

@@ -76,6 +76,9 @@ class TEditModel {
   private:
     void HookStore();
     void Follow(const TLineChange& change);
+    // A rewritten line may no longer have a character start where its
+    // bookmark stood.
+    void KeepBookmarksOnCharacters(const TLineChange& change);
     void Reset();
     void Repaint(const TRepaint& repaint);
     void RunMovement(TEditCommand command);
