@@ -8,9 +8,9 @@
 #include "TextFiler.h"
 
 // Reads a text file line by line through a buffer that a long line grows once
-// to the size of the rest of the file. CR LF, LF and CR
-// each end a line; LF CR is two line ends. Every other byte, NUL included, is
-// text. A line end at the very end of the file adds no empty line.
+// to the size of the rest of the file. CR LF, LF and CR each end a line; LF CR
+// is two line ends. Every other byte, NUL included, is text. A line end at the
+// very end of the file adds no empty line.
 class TTextFileReader : public TTextFiler {
   public:
     // Opens an existing regular file; anything else raises EFOpenError.
