@@ -101,11 +101,23 @@ void BenchSave(const std::string& path, double fileBytes, const std::string& out
         Median(writes), fileBytes / 1e6 / Median(writes), Median(commits));
 }
 
+// The same text with CR LF and with LF line ends, loaded by turns: a load
+// spell on the machine then slows both alike and leaves their ratio be.
+void BenchCrLfAgainstLf(const std::filesystem::path& folder) {
+    const std::string crLfPath = (folder / "corpus-crlf.html").string();
+    const std::string lfPath = (folder / "corpus-lf.html").string();
+    const auto [crLf, lf] = MedianSecondsByTurns([&] { TLineStore().LoadFile(crLfPath); },
+                                                 [&] { TLineStore().LoadFile(lfPath); });
+    std::printf("CR LF against LF load: median %.3f s against %.3f s = %.2f x (target <= 1.1)\n",
+                crLf, lf, crLf / lf);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::filesystem::path folder = Folder(argc, argv);
-    for (const char* name : {"corpus-lf.html", "corpus-crlf.html", "oneline-16m.html"}) {
+    for (const char* name : {"corpus-lf.html", "corpus-crlf.html", "oneline-256k.html",
+                             "oneline-1m.html", "oneline-4m.html", "oneline-16m.html"}) {
         const std::string path = (folder / name).string();
         const double fileBytes = static_cast<double>(std::filesystem::file_size(path));
         std::printf("%s (%.1f MiB), medians of %d runs:\n", name, fileBytes / 1048576.0, Runs);
@@ -113,5 +125,6 @@ int main(int argc, char** argv) {
         BenchLoad(path, fileBytes);
         BenchSave(path, fileBytes, (folder / "bench-save.out").string());
     }
+    BenchCrLfAgainstLf(folder);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "Errors.h"
@@ -20,7 +21,10 @@ TTextFileReader::TTextFileReader(const std::string& fileName) {
 
 void TTextFileReader::RefillBuffer() {
     const std::uint64_t remaining = fFileSize - fFilePos;
-    const std::size_t room = fBufferSize - fDataEnd;
+    // A read takes no more than the buffer already holds: a buffer sized for
+    // the rest of the file then gets pages only for the line being read.
+    const std::size_t room =
+        std::min(fBufferSize - fDataEnd, std::max(InitialBufferSize, fDataEnd));
     const std::size_t count = remaining < room ? static_cast<std::size_t>(remaining) : room;
     if (fFile.ReadAll(fBuffer + fDataEnd, count) != count) throw EReadError("Stream read error");
     fDataEnd += count;
@@ -39,7 +43,14 @@ void TTextFileReader::KeepUnfinishedLine() {
     if (fBufferPos > 0) std::memmove(fBuffer, fBuffer + fBufferPos, length);
     fBufferPos = 0;
     fDataEnd = length;
-    if (2 * length > fBufferSize) ResizeBuffer(2 * fBufferSize);
+    // A line this long may run to the end of the file: size the buffer for
+    // that once, so the line is neither moved nor copied again as it grows.
+    if (2 * length > fBufferSize) GrowToRestOfFile();
+}
+
+void TTextFileReader::GrowToRestOfFile() {
+    const std::uint64_t needed = fDataEnd + (fFileSize - fFilePos);
+    if (needed > fBufferSize) ResizeBuffer(static_cast<std::size_t>(needed));
 }
 
 std::string_view TTextFileReader::ReadNextLine() {

@@ -7,9 +7,10 @@
 #include "FileDescriptor.h"
 #include "TextFiler.h"
 
-// Reads a text file line by line through a growing buffer. CR LF, LF and CR
-// each end a line; LF CR is two line ends. Every other byte, NUL included, is
-// text. A line end at the very end of the file adds no empty line.
+// Reads a text file line by line through a buffer that a long line grows once
+// to the size of the rest of the file. CR LF, LF and CR each end a line; LF CR
+// is two line ends. Every other byte, NUL included, is text. A line end at the
+// very end of the file adds no empty line.
 class TTextFileReader : public TTextFiler {
   public:
     // Opens an existing regular file; anything else raises EFOpenError.
@@ -28,6 +29,7 @@ class TTextFileReader : public TTextFiler {
     void RefillBuffer();
     std::string_view TakeLine(const char* end, std::size_t next);
     void KeepUnfinishedLine();
+    void GrowToRestOfFile();
 
     TFileDescriptor fFile;
     // End of the bytes read into the buffer; data beyond it is stale.

@@ -108,6 +108,59 @@ TEST(TextFileFormat, CrLfAcrossTheBufferBoundaryIsOneLineEnd) {
     }
 }
 
+// A line that fills more than half the buffer has the buffer sized for the
+// rest of the file, and is then read on in steps that double what is held.
+TEST(TextFileFormat, ALineOutgrowingTheBufferLoadsWhole) {
+    const std::size_t half = TTextFileReader::InitialBufferSize / 2;
+    const std::string atHalf(half, 'x'), pastHalf(half + 1, 'x'), longLine(300000, 'x');
+    const struct {
+        const char* name;
+        std::string file;
+        Lines lines;
+        bool crLf;
+    } cases[] = {
+        {"one line the size of the file", longLine, {longLine}, false},
+        {"half the buffer, then more lines",
+         atHalf + "\n" + atHalf + "\nb",
+         {atHalf, atHalf, "b"},
+         false},
+        {"just past half, then more lines", "a\n" + pastHalf + "\r\nb", {"a", pastHalf, "b"}, true},
+        {"long line ending the file with CR", longLine + "\r", {longLine}, false},
+        {"long line ending the file with LF CR", longLine + "\n\r", {longLine, ""}, false},
+        {"long line, lone CR, long line", longLine + "\r" + longLine, {longLine, longLine}, false},
+        {"NUL bytes inside a long line",
+         longLine + "\0"s + longLine,
+         {longLine + "\0"s + longLine},
+         false},
+    };
+    TTempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(folder / "f", c.file);
+        TLineStore store;
+        store.LoadFile(folder / "f");
+        EXPECT_EQ(LinesOf(store), c.lines);
+        EXPECT_EQ(store.CrLfLineEnds(), c.crLf);
+    }
+}
+
+TEST(TextFileFormat, CrLfAcrossAReadStepOfALongLineIsOneLineEnd) {
+    TTempFolder folder;
+    // A line from the file's start is read in steps ending at these offsets.
+    for (std::size_t boundary = 2 * TTextFileReader::InitialBufferSize;
+         boundary <= 8 * TTextFileReader::InitialBufferSize; boundary *= 2) {
+        for (std::size_t crAt = boundary - 2; crAt <= boundary + 1; ++crAt) {
+            SCOPED_TRACE(crAt);
+            const std::string first(crAt, 'x');
+            WriteBytes(folder / "f", first + "\r\ny\r" + first);
+            TLineStore store;
+            store.LoadFile(folder / "f");
+            EXPECT_EQ(LinesOf(store), (Lines{first, "y", first}));
+            EXPECT_TRUE(store.CrLfLineEnds());
+        }
+    }
+}
+
 TEST(TextFileLoad, NotifiesOnceAroundTheWholeLoad) {
     TTempFolder folder;
     WriteBytes(folder / "two", "x\ny\n");
