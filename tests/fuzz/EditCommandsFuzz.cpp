@@ -134,7 +134,11 @@ class TSession {
     ~TSession() { fModel.SetHighlighter(nullptr); }
 
     void Run() {
-        for (int step = 0; step < 200 && !fChoices.Done(); ++step) {
+        // Pasting a copy of everything doubles the document: past a few
+        // thousand lines the checks after each step would cost seconds.
+        constexpr int MostLines = 3000;
+        for (int step = 0; step < 200 && !fChoices.Done() && fModel.Lines().Count() <= MostLines;
+             ++step) {
             const std::string what = Step();
             ++StepsRun;
             Trace(what);
