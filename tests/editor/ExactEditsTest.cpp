@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
-#include <QClipboard>
 #include <QInputMethodEvent>
 #include <QScrollBar>
 #include <QTest>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
