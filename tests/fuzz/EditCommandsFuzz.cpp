@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -134,11 +135,7 @@ class TSession {
     ~TSession() { fModel.SetHighlighter(nullptr); }
 
     void Run() {
-        // Pasting a copy of everything doubles the document: past a few
-        // thousand lines the checks after each step would cost seconds.
-        constexpr int MostLines = 3000;
-        for (int step = 0; step < 200 && !fChoices.Done() && fModel.Lines().Count() <= MostLines;
-             ++step) {
+        for (int step = 0; step < 200 && !fChoices.Done() && !GrownTooLarge(); ++step) {
             const std::string what = Step();
             ++StepsRun;
             Trace(what);
@@ -295,9 +292,25 @@ class TSession {
     // A line end inside a line would split it in two when saved.
     void CheckLineBytes(const std::string& what) {
         const TLineStore& lines = fModel.Lines();
-        for (int i = 0; i < lines.Count(); ++i)
-            if (lines.GetLine(i).find_first_of("\r\n") != std::string_view::npos)
+        for (int i = 0; i < lines.Count(); ++i) {
+            const std::string_view line = lines.GetLine(i);
+            if (std::memchr(line.data(), '\n', line.size()) ||
+                std::memchr(line.data(), '\r', line.size()))
                 Fail("after " + what + ": line " + std::to_string(i) + " holds a line end");
+        }
+    }
+
+    // Pasting a copy of everything doubles the document: past some
+    // thousands of lines or bytes, the checks after each step and the undo
+    // of every step would cost seconds.
+    bool GrownTooLarge() const {
+        constexpr int MostLines = 1000;
+        constexpr std::size_t MostBytes = 64 * 1024;
+        const TLineStore& lines = fModel.Lines();
+        if (lines.Count() > MostLines) return true;
+        std::size_t bytes = 0;
+        for (int i = 0; i < lines.Count(); ++i) bytes += lines.GetLine(i).size();
+        return bytes > MostBytes;
     }
 
     void CheckHistory() {
