@@ -15,17 +15,6 @@
 
 namespace {
 
-QPoint Cell(TEditArea& area, TBufferCoord place) {
-    return area.PointOf(place) + QPoint(1, area.LineHeight() / 2);
-}
-
-void Drag(TEditArea& area, TBufferCoord from, TBufferCoord to) {
-    QWidget* viewport = area.viewport();
-    QTest::mousePress(viewport, Qt::LeftButton, {}, Cell(area, from));
-    QTest::mouseMove(viewport, Cell(area, to));
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, Cell(area, to));
-}
-
 void Commit(TEditArea& area, const QString& text) {
     QInputMethodEvent event;
     event.setCommitString(text);
@@ -79,7 +68,7 @@ TEST(ExactEdits, DroppingInsideTheSelectionPastALineEndOrOnAnEmptyLineMovesOnlyT
          {"aaaa", "bb", "cc", "dd", "eeee"},
          [](TKeyArea& a) {
              a.Press("Right Ctrl+Shift+End");
-             Drag(a.area, {2, 0}, {2, 11});
+             Drag(a.area, {2, 0}, {2, 11}, {});
          },
          [](TKeyArea& a) {
              LinesAre(a, {"aaaa", "bb", "cc", "dd", "eeee"});
@@ -90,7 +79,7 @@ TEST(ExactEdits, DroppingInsideTheSelectionPastALineEndOrOnAnEmptyLineMovesOnlyT
          {"aaaa", "bb", "", "dd", "eeee"},
          [](TKeyArea& a) {
              a.Press("Right Ctrl+Shift+End");
-             Drag(a.area, {1, 0}, {2, 0});
+             Drag(a.area, {1, 0}, {2, 0}, {});
          },
          [](TKeyArea& a) {
              LinesAre(a, {"aaaa", "bb", "", "dd", "eeee"});

@@ -44,6 +44,17 @@ void TKeyArea::Step(const std::string& step) {
     QTest::keyClick(&area, sequence[0].key(), sequence[0].keyboardModifiers());
 }
 
+QPoint Cell(TEditArea& area, TBufferCoord place) {
+    return area.PointOf(place) + QPoint(1, area.LineHeight() / 2);
+}
+
+void Drag(TEditArea& area, TBufferCoord from, TBufferCoord to, Qt::KeyboardModifiers atDrop) {
+    QWidget* viewport = area.viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, Cell(area, from));
+    QTest::mouseMove(viewport, Cell(area, to));
+    QTest::mouseRelease(viewport, Qt::LeftButton, atDrop, Cell(area, to));
+}
+
 void TKeyArea::Press(std::string_view script) {
     for (const std::string& step : Steps(script)) Step(step);
 }

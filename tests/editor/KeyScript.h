@@ -61,6 +61,13 @@ class TKeyArea {
     TEditArea area;
 };
 
+// A point in the left part of place's cell: on the character at place, and
+// nearest to the caret place just before it.
+QPoint Cell(TEditArea& area, TBufferCoord place);
+// Presses on a selected character, drags to another place and lets go with
+// the modifiers atDrop.
+void Drag(TEditArea& area, TBufferCoord from, TBufferCoord to, Qt::KeyboardModifiers atDrop);
+
 // One sequence of keys on a document, what it leaves, and how many undo
 // steps take its text changes back.
 struct TKeyCase {

@@ -10,12 +10,6 @@
 
 namespace {
 
-// A point in the left part of place's cell: on the character at place, and
-// nearest to the caret place just before it.
-QPoint Cell(TEditArea& area, TBufferCoord place) {
-    return area.PointOf(place) + QPoint(1, area.LineHeight() / 2);
-}
-
 struct ClickCase {
     const char* name;
     std::string line;
@@ -98,14 +92,6 @@ TEST(Mouse, EitherHalfOfASelectedWideCharacterDragsIt) {
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, AtCells(a.area, 4.75));
         EXPECT_EQ(a.area.Lines().GetLine(0), "\xE6\x96\x87x\xE4\xB8\xAD");
     }
-}
-
-// Presses on a selected character, drags to another place and lets go.
-void Drag(TEditArea& area, TBufferCoord from, TBufferCoord to, Qt::KeyboardModifiers atDrop) {
-    QWidget* viewport = area.viewport();
-    QTest::mousePress(viewport, Qt::LeftButton, {}, Cell(area, from));
-    QTest::mouseMove(viewport, Cell(area, to));
-    QTest::mouseRelease(viewport, Qt::LeftButton, atDrop, Cell(area, to));
 }
 
 struct DragCase {
