@@ -271,6 +271,27 @@ void TLineStore::SetLine(int index, std::string_view text) {
     });
 }
 
+void TLineStore::EditLine(int index, int at, int removeCount, std::string_view bytes) {
+    CheckIndex(index);
+    const std::string_view old = fLines[index].Text.View();
+    if (at < 0 || removeCount < 0 || static_cast<std::size_t>(at) + removeCount > old.size())
+        throw ELineStore("Invalid line edit at byte " + std::to_string(at) + " of line " +
+                         std::to_string(index));
+    std::string text;
+    text.reserve(old.size() - removeCount + bytes.size());
+    text.append(old.substr(0, at)).append(bytes).append(old.substr(at + removeCount));
+    TPendingText replacement(TLineText::Copy(text));
+    Bracketed([&] {
+        TLineRec& rec = fLines[index];
+        fWidestLineIndex = -1;
+        rec.WidthFlags = WidthUnknown;
+        rec.Text.Release();
+        rec.Text = replacement.Take();
+        Notify(OnLineEdited, TLineEdit{index, at, removeCount, static_cast<int>(bytes.size())});
+        Notify(OnLineReplaced, index);
+    });
+}
+
 void* TLineStore::GetLineObject(int index) const {
     return InStore(index) ? fLines[index].AssociatedObject : nullptr;
 }

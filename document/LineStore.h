@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "LineEdit.h"
 #include "LineRec.h"
 
 class TPendingText;
@@ -23,6 +24,7 @@ class TLineStore {
   public:
     using TStoreEvent = std::function<void(TLineStore&)>;
     using TLineEvent = std::function<void(int)>;
+    using TEditEvent = std::function<void(const TLineEdit&)>;
 
     TStoreEvent OnChanging;
     TStoreEvent OnChanged;
@@ -31,6 +33,9 @@ class TLineStore {
     TLineEvent OnLineDeleted;
     TLineEvent OnLineInserted;
     TLineEvent OnLineReplaced;
+    // Where in the line a change made by EditLine lies; OnLineReplaced
+    // follows, as for every line whose text changes.
+    TEditEvent OnLineEdited;
 
     TLineStore() = default;
     ~TLineStore();
@@ -68,6 +73,10 @@ class TLineStore {
     std::string_view GetLine(int index) const;
     // On an empty store, index 0 appends instead.
     void SetLine(int index, std::string_view text);
+    // Replaces removeCount bytes of the line from byte at by bytes, which may
+    // not be part of the line itself. at and removeCount must lie within the
+    // line; an empty store has no line to edit.
+    void EditLine(int index, int at, int removeCount, std::string_view bytes);
     void* GetLineObject(int index) const;
     void SetLineObject(int index, void* object);
 
