@@ -1,6 +1,8 @@
 #include "LineStore.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -79,6 +81,11 @@ void TLineStore::CheckIndex(int index) const {
     if (!InStore(index)) throw ELineStore("Invalid stringlist index " + std::to_string(index));
 }
 
+void TLineStore::CheckInsertIndex(int index) const {
+    if (index < 0 || index > fCount)
+        throw ELineStore("Invalid stringlist index " + std::to_string(index));
+}
+
 void TLineStore::SetCapacity(int capacity) {
     if (capacity < fCount)
         throw ELineStore("List capacity out of bounds (" + std::to_string(capacity) + ")");
@@ -136,8 +143,7 @@ int TLineStore::Add(std::string_view text) {
 }
 
 void TLineStore::Insert(int index, std::string_view text) {
-    if (index < 0 || index > fCount)
-        throw ELineStore("Invalid stringlist index " + std::to_string(index));
+    CheckInsertIndex(index);
     InsertFresh(index, TLineText::Copy(text), TAddNotice::Inserted);
 }
 
@@ -168,6 +174,35 @@ void TLineStore::InsertEmptyLines(int index, int n) {
         if (fCapacity < fCount + n) SetCapacity(fCount + n);
         if (index < fCount) MoveRecords(index, index + n, fCount - index);
         ZeroRecords(index, n);
+        fCount += n;
+        fWidestLineIndex = -1;
+        Notify(OnLineAdded, index);
+    });
+}
+
+void TLineStore::InsertLines(int index, std::string_view text) {
+    CheckInsertIndex(index);
+    const auto breaks = std::count(text.begin(), text.end(), '\n');
+    if (breaks >= std::numeric_limits<int>::max() - fCount)
+        throw ELineStore("Too many lines: " + std::to_string(breaks + 1));
+    const int n = static_cast<int>(breaks) + 1;
+    Bracketed([&] {
+        if (fCapacity < fCount + n) SetCapacity(fCount + n);
+        MoveRecords(index, index + n, fCount - index);
+        int placed = 0;
+        try {
+            TTextChunkFiller filler(text.size());
+            for (std::size_t start = 0; placed < n; ++placed) {
+                const std::size_t end = std::min(text.find('\n', start), text.size());
+                fLines[index + placed] = FreshRecord(filler.Store(text.substr(start, end - start)));
+                start = end + 1;
+            }
+        } catch (...) {
+            // Taken back whole, so a failed insertion leaves the store as it was.
+            ReleaseTexts(index, placed);
+            MoveRecords(index + n, index, fCount - index);
+            throw;
+        }
         fCount += n;
         fWidestLineIndex = -1;
         Notify(OnLineAdded, index);

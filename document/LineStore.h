@@ -59,6 +59,11 @@ class TLineStore {
     // Inserts n blank lines (range 0, width 0) before index, which the caller
     // keeps within 0 to Count.
     void InsertEmptyLines(int index, int n);
+    // Inserts the lines of text before index, which may be Count: one fresh
+    // line for each piece between '\n' bytes, so a text ending in '\n' ends
+    // with an empty line, and a CR stays in its line. One OnLineAdded(index)
+    // tells of them all; their range slots wait for the scan.
+    void InsertLines(int index, std::string_view text);
     void Delete(int index);
     // Removes n lines from index on, fewer when the end comes first.
     void DeleteLineRange(int index, int n);
@@ -124,6 +129,7 @@ class TLineStore {
     void Bracketed(Body&& body);
 
     void CheckIndex(int index) const;
+    void CheckInsertIndex(int index) const;
     bool InStore(int index) const { return index >= 0 && index < fCount; }
     void Grow();
     void PlaceFresh(int index, TPendingText& text);

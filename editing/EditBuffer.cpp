@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Indentation.h"
+#include "NewLines.h"
 #include "Utf8Line.h"
 
 namespace {
@@ -22,6 +23,19 @@ std::string JoinLines(const std::vector<std::string>& lines) {
     std::string joined;
     for (size_t i = 0; i < lines.size(); ++i) joined += (i ? "\n" : "") + lines[i];
     return joined;
+}
+
+// The parts that visit hands to the function it is given, joined. Sized
+// first: a whole file's text grown by doubling would pass through twice its
+// size on the way.
+template <class Visit>
+std::string Gathered(Visit&& visit) {
+    size_t size = 0;
+    visit([&](std::string_view part) { size += part.size(); });
+    std::string text;
+    text.reserve(size);
+    visit([&](std::string_view part) { text.append(part); });
+    return text;
 }
 
 // Where text inserted at start ends.
@@ -57,14 +71,6 @@ std::string TypedText(std::string_view text) {
         return (code < 0x20 && byte != '\t' && byte != '\n') || code == 0x7F;
     });
     return bytes;
-}
-
-// Drops trailing blanks; reports whether there were any.
-bool TrimRight(std::string& line) {
-    const size_t kept = line.find_last_not_of(" \t") + 1;
-    if (kept == line.size()) return false;
-    line.erase(kept);
-    return true;
 }
 
 int CharCount(std::string_view bytes) {
@@ -209,75 +215,97 @@ void TEditBuffer::SetSelectionMode(TSelectionMode mode) {
 }
 
 std::string TEditBuffer::TextBetween(TBufferCoord begin, TBufferCoord end) const {
-    std::string text;
-    for (int line = begin.Line; line <= end.Line; ++line) {
-        const std::string_view bytes = fLines.GetLine(line);
-        const size_t from = line == begin.Line ? std::min<size_t>(begin.Byte, bytes.size()) : 0;
-        const size_t to =
-            line == end.Line ? std::min<size_t>(end.Byte, bytes.size()) : bytes.size();
-        if (line > begin.Line) text += '\n';
-        if (from < to) text.append(bytes.substr(from, to - from));
-    }
-    return text;
+    return Gathered([&](auto&& append) {
+        for (int line = begin.Line; line <= end.Line; ++line) {
+            const std::string_view bytes = fLines.GetLine(line);
+            const size_t from =
+                line == begin.Line ? std::min<size_t>(begin.Byte, bytes.size()) : 0;
+            const size_t to =
+                line == end.Line ? std::min<size_t>(end.Byte, bytes.size()) : bytes.size();
+            if (line > begin.Line) append("\n");
+            if (from < to) append(bytes.substr(from, to - from));
+        }
+    });
 }
 
 std::string TEditBuffer::SelectedText() const {
     if (fSelection.IsEmpty()) return {};
     if (fSelection.Mode() == smNormal) return TextBetween(fSelection.Begin(), fSelection.End());
     const TSelectionShape shape = Shape();
-    std::string text;
-    for (int line = shape.FirstLine(); line <= shape.LastLine(); ++line) {
-        const std::string_view bytes = fLines.GetLine(line);
-        const TLineSpan span = shape.SpanOn(line);
-        const int begin = std::min<int>(span.Begin, bytes.size());
-        const int end = std::min<int>(span.End, bytes.size());
-        if (fSelection.Mode() == smColumn && line > shape.FirstLine()) text += '\n';
-        text.append(bytes.substr(begin, end - begin));
-        if (fSelection.Mode() == smLine) text += '\n';
-    }
-    return text;
+    return Gathered([&](auto&& append) {
+        for (int line = shape.FirstLine(); line <= shape.LastLine(); ++line) {
+            const std::string_view bytes = fLines.GetLine(line);
+            const TLineSpan span = shape.SpanOn(line);
+            const int begin = std::min<int>(span.Begin, bytes.size());
+            const int end = std::min<int>(span.End, bytes.size());
+            if (fSelection.Mode() == smColumn && line > shape.FirstLine()) append("\n");
+            append(bytes.substr(begin, end - begin));
+            if (fSelection.Mode() == smLine) append("\n");
+        }
+    });
 }
 
-void TEditBuffer::WriteLines(int first, int oldCount, const std::vector<std::string>& lines,
-                             bool keepLast) {
+void TEditBuffer::WriteLines(int first, int oldCount, const TNewLines& lines, bool keepLast) {
     oldCount = std::min(oldCount, fLines.Count() - first);
-    const int newCount = static_cast<int>(lines.size());
-    const int changedAt = keepLast ? first : first + std::min(oldCount, newCount);
-    if (oldCount > newCount) fLines.DeleteLineRange(changedAt, oldCount - newCount);
-    // Blank lines first and their texts after, so that a long paste is
-    // scanned once when the command ends rather than once per line.
-    if (newCount > oldCount) fLines.InsertEmptyLines(changedAt, newCount - oldCount);
-    for (int i = 0; i < newCount; ++i)
-        if (fLines.GetLine(first + i) != lines[i]) fLines.SetLine(first + i, lines[i]);
+    const int newCount = lines.Count();
+    if (oldCount > newCount)
+        fLines.DeleteLineRange(keepLast ? first : first + newCount, oldCount - newCount);
+    // The lines beyond the old count go in as one block, read straight from
+    // the inserted text, before the kept records when keepLast, else after.
+    const int blockFirst = keepLast ? 0 : oldCount;
+    const int blockEnd = blockFirst + std::max(0, newCount - oldCount);
+    if (blockEnd > blockFirst) {
+        fLines.InsertLines(first + blockFirst, lines.Inserted(blockFirst, blockEnd));
+        if (blockFirst == 0 && lines.HasHead()) fLines.SetLine(first, lines.Line(0));
+        if (blockEnd == newCount && lines.HasTail())
+            fLines.SetLine(first + newCount - 1, lines.Line(newCount - 1));
+    }
+    for (int i = 0; i < newCount; ++i) {
+        if (i >= blockFirst && i < blockEnd) continue;
+        const std::string line = lines.Line(i);
+        if (fLines.GetLine(first + i) != line) fLines.SetLine(first + i, line);
+    }
+}
+
+void TEditBuffer::Rewrite(TBufferCoord start, TBufferCoord end, std::string_view bytes) {
+    const std::string_view firstLine = fLines.GetLine(start.Line);
+    const std::string_view lastLine = fLines.GetLine(end.Line);
+    const int startByte = std::min<int>(start.Byte, firstLine.size());
+    const int endByte = std::min<int>(end.Byte, lastLine.size());
+    const TNewLines lines(std::string(firstLine.substr(0, startByte)), bytes,
+                          std::string(lastLine.substr(endByte)));
+    WriteLines(start.Line, end.Line - start.Line + 1, lines, startByte == 0 && endByte == 0);
 }
 
 TEditChange TEditBuffer::Apply(TBufferCoord start, TBufferCoord end, std::string_view bytes,
                                bool trim) {
     const std::string_view firstLine = fLines.GetLine(start.Line);
     const int startByte = std::min<int>(start.Byte, firstLine.size());
-    const std::string padding(start.Byte - startByte, ' ');
     const int endByte = std::min<int>(end.Byte, fLines.GetLine(end.Line).size());
 
     TEditChange change;
     change.MadeFirstLine = fLines.Count() == 0;
     change.Start = {start.Line, startByte};
     change.Removed = TextBetween(change.Start, {end.Line, endByte});
-    change.Inserted = padding + std::string(bytes);
+    change.Inserted.reserve(start.Byte - startByte + bytes.size());
+    change.Inserted.append(start.Byte - startByte, ' ').append(bytes);
 
-    std::vector<std::string> lines =
-        SplitLines(std::string(firstLine.substr(0, startByte)) + change.Inserted +
-                   std::string(fLines.GetLine(end.Line).substr(endByte)));
-    bool trimmed = false;
+    std::optional<std::string> trimmed;
     if (trim)
-        for (size_t i = 0; i + 1 < lines.size(); ++i) trimmed = TrimRight(lines[i]) || trimmed;
+        trimmed = TNewLines(std::string(firstLine.substr(0, startByte)), change.Inserted,
+                            std::string(fLines.GetLine(end.Line).substr(endByte)))
+                      .Trimmed();
     if (trimmed) {
         // Trimming reached outside the replaced text, so the change is told as
         // the whole lines it rewrote.
         change.Removed = TextBetween({start.Line, 0}, {end.Line, LineSize(end.Line)});
         change.Start = {start.Line, 0};
-        change.Inserted = JoinLines(lines);
+        change.Inserted = std::move(*trimmed);
+        WriteLines(start.Line, end.Line - start.Line + 1, TNewLines("", change.Inserted, ""),
+                   startByte == 0 && endByte == 0);
+    } else {
+        Rewrite({start.Line, startByte}, {end.Line, endByte}, change.Inserted);
     }
-    WriteLines(start.Line, end.Line - start.Line + 1, lines, startByte == 0 && endByte == 0);
     return change;
 }
 
@@ -286,8 +314,9 @@ void TEditBuffer::Edit(TBufferCoord start, TBufferCoord end, std::string_view by
     if (bytes.empty() && start.Line == end.Line && TextBetween(start, end).empty()) return;
     const TSelection selectionBefore = fSelection;
     const int startByte = std::min(start.Byte, LineSize(start.Line));
-    const TBufferCoord caretAfter = CoordAfter(
-        {start.Line, startByte}, std::string(start.Byte - startByte, ' ') + std::string(bytes));
+    // The filler spaces before the new text keep it on the start line.
+    TBufferCoord caretAfter = CoordAfter({start.Line, startByte}, bytes);
+    if (caretAfter.Line == start.Line) caretAfter.Byte += start.Byte - startByte;
     TEditChange change = Apply(start, end, bytes, Options.TrimTrailingSpaces);
     // The new text may join the bytes around it into other characters: the
     // caret then goes past what was typed, and stays before what was deleted.
@@ -421,7 +450,11 @@ TBufferCoord TEditBuffer::InsertSelected(TBufferCoord at, std::string_view bytes
 }
 
 void TEditBuffer::Paste(std::string_view text, TSelectionMode shape) {
-    const std::string bytes = WithLineFeeds(text);
+    // Our own copies hold no CR and are pasted where they lie: a whole file
+    // on the clipboard is not copied once more on its way in.
+    std::string converted;
+    if (text.find('\r') != std::string_view::npos) converted = WithLineFeeds(text);
+    const std::string_view bytes = converted.empty() ? text : converted;
     AsOneStep([&] {
         if (shape == smNormal ||
             (shape == smLine && fSelection.Mode() == smLine && !fSelection.IsEmpty()))
@@ -655,13 +688,13 @@ void TEditBuffer::Redo() {
     if (!fUndo.CanRedo()) return;
     const TUndoStep step = fUndo.TakeRedo();
     for (const TEditChange& change : step)
-        Apply(change.Start, CoordAfter(change.Start, change.Removed), change.Inserted, false);
+        Rewrite(change.Start, CoordAfter(change.Start, change.Removed), change.Inserted);
     fSelection = step.back().SelectionAfter;
     fDesiredColumn = ColumnOf(Caret());
 }
 
 void TEditBuffer::Revert(const TEditChange& change) {
-    Apply(change.Start, CoordAfter(change.Start, change.Inserted), change.Removed, false);
+    Rewrite(change.Start, CoordAfter(change.Start, change.Inserted), change.Removed);
     if (change.MadeFirstLine) fLines.Delete(0);
 }
 

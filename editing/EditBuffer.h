@@ -15,6 +15,7 @@
 #include "Words.h"
 
 class TCustomHighlighter;
+class TNewLines;
 
 // The editing commands of an editing area, without any window: caret and
 // selection, text changes made through the line store's own operations, and
@@ -141,11 +142,16 @@ class TEditBuffer {
     void Edit(TBufferCoord start, TBufferCoord end, std::string_view bytes, TChangeKind kind);
     // Writes the change to the store and returns it, told exactly.
     TEditChange Apply(TBufferCoord start, TBufferCoord end, std::string_view bytes, bool trim);
+    // Writes bytes in place of start to end, as undo and redo do: no record,
+    // no trimming.
+    void Rewrite(TBufferCoord start, TBufferCoord end, std::string_view bytes);
     // Writes lines in place of oldCount lines from first. The lines that
     // keep their records are the first ones, or the last ones when keepLast:
     // a break at a line's start inserts a line before it, and a deleted line
     // is the one that goes, so bookmarks and range slots stay with their text.
-    void WriteLines(int first, int oldCount, const std::vector<std::string>& lines, bool keepLast);
+    // Only the kept records are written line by line; the lines beyond them
+    // go in, or out, as one block.
+    void WriteLines(int first, int oldCount, const TNewLines& lines, bool keepLast);
     // Types bytes that hold no line break.
     void TypeOnLine(std::string_view bytes);
     // Takes change back: the text, and the store's emptiness.
