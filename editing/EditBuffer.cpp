@@ -678,7 +678,7 @@ void TEditBuffer::DropSelection(TBufferCoord at, bool copy) {
 
 void TEditBuffer::Undo() {
     if (!fUndo.CanUndo()) return;
-    const TUndoStep step = fUndo.TakeUndo();
+    const TUndoStep& step = fUndo.TakeUndo();
     for (auto change = step.rbegin(); change != step.rend(); ++change) Revert(*change);
     fSelection = step.front().SelectionBefore;
     fDesiredColumn = ColumnOf(Caret());
@@ -686,7 +686,7 @@ void TEditBuffer::Undo() {
 
 void TEditBuffer::Redo() {
     if (!fUndo.CanRedo()) return;
-    const TUndoStep step = fUndo.TakeRedo();
+    const TUndoStep& step = fUndo.TakeRedo();
     for (const TEditChange& change : step)
         Rewrite(change.Start, CoordAfter(change.Start, change.Removed), change.Inserted);
     fSelection = step.back().SelectionAfter;

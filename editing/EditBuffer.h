@@ -36,6 +36,7 @@ class TEditBuffer {
     const TSelection& Selection() const { return fSelection; }
     TBufferCoord Caret() const { return fSelection.Caret(); }
     TUndoStack& UndoHistory() { return fUndo; }
+    const TUndoStack& UndoHistory() const { return fUndo; }
     // Lines in the document as the caret sees it: an empty store has one.
     int LineCount() const { return fLines.Count() > 0 ? fLines.Count() : 1; }
     // Where the selection lies, in its mode.

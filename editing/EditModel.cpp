@@ -18,6 +18,17 @@ bool IsBookmarkCommand(TEditCommand command) {
            (command >= ecSetMarker0 && command <= ecSetMarker9);
 }
 
+// Below these a command ends within a blink on any machine we run on.
+constexpr int ManyLines = 20000;
+constexpr std::size_t ManyBytes = std::size_t{1} << 20;
+
+bool IsLarge(const TUndoStep* step) {
+    if (step == nullptr) return false;
+    std::size_t bytes = 0;
+    for (const TEditChange& change : *step) bytes += change.Removed.size() + change.Inserted.size();
+    return bytes >= ManyBytes;
+}
+
 }  // namespace
 
 TEditModel::TEditModel(TEditView& view) : fView(view) {
@@ -148,6 +159,22 @@ void TEditModel::Execute(TEditCommand command, std::string_view text) {
     }
 }
 
+bool TEditModel::MayTakeLong(TEditCommand command) const {
+    if (IsMovement(command) || IsBookmarkCommand(command)) return false;
+    switch (command) {
+        case ecCopy:
+        case ecCut:
+        case ecPaste:
+            return true;
+        case ecUndo:
+            return IsLarge(fBuffer.UndoHistory().NextUndo());
+        case ecRedo:
+            return IsLarge(fBuffer.UndoHistory().NextRedo());
+        default:
+            return fBuffer.Selection().End().Line - fBuffer.Selection().Begin().Line >= ManyLines;
+    }
+}
+
 void TEditModel::RunMovement(TEditCommand command) {
     const bool extend = IsSelectionMove(command);
     const int base = extend ? command - ecSelection : command;
@@ -268,6 +295,6 @@ void TEditModel::CopySelection() {
 }
 
 void TEditModel::PasteClipboard() {
-    if (const std::optional<TClipboardText> text = fView.ClipboardText())
+    if (const std::shared_ptr<const TClipboardText> text = fView.ClipboardText())
         fBuffer.Paste(text->Bytes, text->Shape);
 }

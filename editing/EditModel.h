@@ -53,6 +53,10 @@ class TEditModel {
     // Runs a command as a key press would, with its typed text for ecChar.
     // The caller brackets it with BeginUpdate and EndUpdate.
     void Execute(TEditCommand command, std::string_view text = {});
+    // Whether command may keep the user waiting, so that the window shows it
+    // is busy: a clipboard command, or one that changes many selected lines
+    // or undoes or redoes a large step. A keystroke on a few lines is not.
+    bool MayTakeLong(TEditCommand command) const;
 
     // New: the store is cleared and the document starts afresh.
     void ClearDocument();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <optional>
+#include <memory>
 
 #include "ClipboardText.h"
 
@@ -16,7 +16,8 @@ class TEditView {
     // Scrolls as far towards topLine as the document allows.
     virtual void ScrollToLine(int topLine) = 0;
 
-    virtual void CopyToClipboard(const TClipboardText& text) = 0;
-    // Nothing when the clipboard holds no text.
-    virtual std::optional<TClipboardText> ClipboardText() const = 0;
+    virtual void CopyToClipboard(TClipboardText text) = 0;
+    // Nothing when the clipboard holds no text. Shared with the clipboard
+    // rather than copied, as it may hold a whole file.
+    virtual std::shared_ptr<const TClipboardText> ClipboardText() const = 0;
 };

@@ -21,20 +21,18 @@ void TUndoStack::Record(TEditChange change, bool grouping) {
     fGroupOpen = true;
 }
 
-TUndoStep TUndoStack::TakeUndo() {
-    TUndoStep step = std::move(fUndo.back());
+const TUndoStep& TUndoStack::TakeUndo() {
+    fRedo.push_back(std::move(fUndo.back()));
     fUndo.pop_back();
-    fRedo.push_back(step);
     fGroupOpen = false;
-    return step;
+    return fRedo.back();
 }
 
-TUndoStep TUndoStack::TakeRedo() {
-    TUndoStep step = std::move(fRedo.back());
+const TUndoStep& TUndoStack::TakeRedo() {
+    fUndo.push_back(std::move(fRedo.back()));
     fRedo.pop_back();
-    fUndo.push_back(step);
     fGroupOpen = false;
-    return step;
+    return fUndo.back();
 }
 
 void TUndoStack::Clear() {

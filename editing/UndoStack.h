@@ -54,13 +54,17 @@ class TUndoStack {
     bool CanUndo() const { return !fUndo.empty(); }
     bool CanRedo() const { return !fRedo.empty(); }
     int UndoCount() const { return static_cast<int>(fUndo.size()); }
+    // The steps that undo and redo would take next; nothing when there is none.
+    const TUndoStep* NextUndo() const { return fUndo.empty() ? nullptr : &fUndo.back(); }
+    const TUndoStep* NextRedo() const { return fRedo.empty() ? nullptr : &fRedo.back(); }
 
-    // Moves the newest undo step to the redo history and returns it; the
-    // caller reverts its changes, newest first.
-    TUndoStep TakeUndo();
-    // Moves the newest redo step back to the undo history and returns it; the
-    // caller applies its changes, oldest first.
-    TUndoStep TakeRedo();
+    // Moves the newest undo step to the redo history and returns it where it
+    // now lies, not copied: a step may hold a whole file. The caller reverts
+    // its changes, newest first, before it records anything.
+    const TUndoStep& TakeUndo();
+    // Moves the newest redo step back to the undo history and returns it
+    // there; the caller applies its changes, oldest first.
+    const TUndoStep& TakeRedo();
 
     void Clear();
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <optional>
+#include <memory>
 
 #include "ClipboardText.h"
 
@@ -10,6 +10,7 @@
 constexpr const char* ByteMimeType = "application/x-velmora-line-bytes";
 constexpr const char* ShapeMimeType = "application/x-velmora-selection-mode";
 
-void CopyToClipboard(const TClipboardText& text);
-// Nothing when the clipboard holds no text.
-std::optional<TClipboardText> ClipboardText();
+void CopyToClipboard(TClipboardText text);
+// Nothing when the clipboard holds no text. Text we copied ourselves is
+// shared, not copied again.
+std::shared_ptr<const TClipboardText> ClipboardText();

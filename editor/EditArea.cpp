@@ -31,6 +31,23 @@ bool IsTypedText(const QString& text, Qt::KeyboardModifiers modifiers) {
                        [](QChar c) { return c.unicode() >= 0x20 && c.unicode() != 0x7F; });
 }
 
+// The wait pointer over every window of the program while it lives, when
+// shown: nothing is painted or read from the user until a long command ends.
+class TBusyCursor {
+  public:
+    explicit TBusyCursor(bool shown) : fShown(shown) {
+        if (fShown) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~TBusyCursor() {
+        if (fShown) QGuiApplication::restoreOverrideCursor();
+    }
+    TBusyCursor(const TBusyCursor&) = delete;
+    TBusyCursor& operator=(const TBusyCursor&) = delete;
+
+  private:
+    bool fShown;
+};
+
 }  // namespace
 
 TEditArea::TEditArea(QWidget* parent)
@@ -101,14 +118,17 @@ void TEditArea::Perform(Body&& body) {
 }
 
 void TEditArea::ExecuteCommand(TEditCommand command, std::string_view text) {
+    const TBusyCursor busy(fModel.MayTakeLong(command));
     Perform([&] { fModel.Execute(command, text); });
 }
 
 void TEditArea::ScrollToLine(int topLine) { verticalScrollBar()->setValue(topLine); }
 
-void TEditArea::CopyToClipboard(const TClipboardText& text) { ::CopyToClipboard(text); }
+void TEditArea::CopyToClipboard(TClipboardText text) { ::CopyToClipboard(std::move(text)); }
 
-std::optional<TClipboardText> TEditArea::ClipboardText() const { return ::ClipboardText(); }
+std::shared_ptr<const TClipboardText> TEditArea::ClipboardText() const {
+    return ::ClipboardText();
+}
 
 void TEditArea::Repaint(const TRepaint& repaint) {
     constexpr int Last = std::numeric_limits<int>::max();

@@ -101,8 +101,8 @@ class TEditArea : public QAbstractScrollArea, private TEditView {
     // repaints the lines whose look changed.
     void ShowCaretMove(const TSelection& before);
     void ScrollToLine(int topLine) override;
-    void CopyToClipboard(const TClipboardText& text) override;
-    std::optional<TClipboardText> ClipboardText() const override;
+    void CopyToClipboard(TClipboardText text) override;
+    std::shared_ptr<const TClipboardText> ClipboardText() const override;
     void Repaint(const TRepaint& repaint);
     void InvalidateLines(int first, int last);
     void InvalidateSelection(const TSelection& before);

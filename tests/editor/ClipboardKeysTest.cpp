@@ -46,7 +46,7 @@ TEST(ClipboardKeys, CopyCutPasteOnAllTheirKeysAndSelectAll) {
 TEST(ClipboardKeys, CopiedBytesAndShapeReachTheClipboard) {
     TKeyArea a({"a\tb\xFF", "\xD0\xBF\xD1\x80"});
     a.Press("Shift+End Shift+Down Ctrl+C");
-    const std::optional<TClipboardText> normal = ClipboardText();
+    const std::shared_ptr<const TClipboardText> normal = ClipboardText();
     ASSERT_TRUE(normal);
     EXPECT_EQ(normal->Bytes, "a\tb\xFF\n\xD0\xBF\xD1\x80");
     EXPECT_EQ(normal->Shape, smNormal);

@@ -56,7 +56,7 @@ TEST(SelectionModeKeys, ColumnCopyGivesTheRectanglesBytesLineByLine) {
     TKeyArea a(Text);
     a.Press("Right Ctrl+Shift+C Shift+Down Shift+Down Shift+Right Shift+Right Ctrl+C");
     EXPECT_EQ(a.area.Buffer().SelectedText(), "bc\n\n\xD1\x80\xD0\xB8");
-    const std::optional<TClipboardText> copied = ClipboardText();
+    const std::shared_ptr<const TClipboardText> copied = ClipboardText();
     ASSERT_TRUE(copied);
     EXPECT_EQ(copied->Bytes, "bc\n\n\xD1\x80\xD0\xB8");
     EXPECT_EQ(copied->Shape, smColumn);

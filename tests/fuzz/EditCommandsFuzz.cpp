@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,11 +76,13 @@ class TFakeView : public TEditView {
     void ScrollToLine(int topLine) override {
         fTop = std::clamp(topLine, 0, std::max(0, Lines->Count() - LinesInWindow()));
     }
-    void CopyToClipboard(const TClipboardText& text) override { Clipboard = text; }
-    std::optional<TClipboardText> ClipboardText() const override { return Clipboard; }
+    void CopyToClipboard(TClipboardText text) override {
+        Clipboard = std::make_shared<const TClipboardText>(std::move(text));
+    }
+    std::shared_ptr<const TClipboardText> ClipboardText() const override { return Clipboard; }
 
     const TLineStore* Lines = nullptr;
-    std::optional<TClipboardText> Clipboard;
+    std::shared_ptr<const TClipboardText> Clipboard;
 
   private:
     int fTop = 0;
@@ -220,7 +223,8 @@ class TSession {
             }
             case 4: {
                 const auto shape = static_cast<TSelectionMode>(fChoices.Byte() % 3);
-                fView.Clipboard = TClipboardText{fChoices.Bytes(40), shape};
+                fView.Clipboard =
+                    std::make_shared<const TClipboardText>(TClipboardText{fChoices.Bytes(40), shape});
                 Execute(ecPaste);
                 return "pasted in mode " + std::to_string(shape);
             }
