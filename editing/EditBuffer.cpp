@@ -282,29 +282,30 @@ TEditChange TEditBuffer::Apply(TBufferCoord start, TBufferCoord end, std::string
     const std::string_view firstLine = fLines.GetLine(start.Line);
     const int startByte = std::min<int>(start.Byte, firstLine.size());
     const int endByte = std::min<int>(end.Byte, fLines.GetLine(end.Line).size());
-
+    const std::string padding(start.Byte - startByte, ' ');
     TEditChange change;
     change.MadeFirstLine = fLines.Count() == 0;
-    change.Start = {start.Line, startByte};
-    change.Removed = TextBetween(change.Start, {end.Line, endByte});
-    change.Inserted.reserve(start.Byte - startByte + bytes.size());
-    change.Inserted.append(start.Byte - startByte, ' ').append(bytes);
 
+    // Trimmed straight from bytes, so that a long paste is not copied twice.
     std::optional<std::string> trimmed;
     if (trim)
-        trimmed = TNewLines(std::string(firstLine.substr(0, startByte)), change.Inserted,
+        trimmed = TNewLines(std::string(firstLine.substr(0, startByte)) + padding, bytes,
                             std::string(fLines.GetLine(end.Line).substr(endByte)))
                       .Trimmed();
     if (trimmed) {
         // Trimming reached outside the replaced text, so the change is told as
         // the whole lines it rewrote.
-        change.Removed = TextBetween({start.Line, 0}, {end.Line, LineSize(end.Line)});
         change.Start = {start.Line, 0};
+        change.Removed = TextBetween(change.Start, {end.Line, LineSize(end.Line)});
         change.Inserted = std::move(*trimmed);
         WriteLines(start.Line, end.Line - start.Line + 1, TNewLines("", change.Inserted, ""),
                    startByte == 0 && endByte == 0);
     } else {
-        Rewrite({start.Line, startByte}, {end.Line, endByte}, change.Inserted);
+        change.Start = {start.Line, startByte};
+        change.Removed = TextBetween(change.Start, {end.Line, endByte});
+        change.Inserted.reserve(padding.size() + bytes.size());
+        change.Inserted.append(padding).append(bytes);
+        Rewrite(change.Start, {end.Line, endByte}, change.Inserted);
     }
     return change;
 }

@@ -63,6 +63,26 @@ const OperationCase OperationCases[] = {
      [](TLineStore& s) { s.InsertEmptyLines(1, 2); },
      {"a", "", "", "b"},
      "changing, added 1, changed"},
+    {"InsertLines in the middle, one notice for all",
+     {"a", "b"},
+     [](TLineStore& s) { s.InsertLines(1, "x\r\n\ny"); },
+     {"a", "x\r", "", "y", "b"},
+     "changing, added 1, changed"},
+    {"InsertLines of a text ending in a break ends with an empty line",
+     {"a"},
+     [](TLineStore& s) { s.InsertLines(1, "x\n"); },
+     {"a", "x", ""},
+     "changing, added 1, changed"},
+    {"InsertLines of an empty text is one empty line",
+     {"a"},
+     [](TLineStore& s) { s.InsertLines(0, ""); },
+     {"", "a"},
+     "changing, added 0, changed"},
+    {"InsertLines into an empty store",
+     {},
+     [](TLineStore& s) { s.InsertLines(0, "p\nq"); },
+     {"p", "q"},
+     "changing, added 0, changed"},
     {"InsertEmptyLines of none", {"a"}, [](TLineStore& s) { s.InsertEmptyLines(0, 0); }, {"a"}, ""},
     {"DeleteLineRange with lines after",
      {"a", "b", "c", "d"},
@@ -156,6 +176,8 @@ const BadIndexCase BadIndexCases[] = {
     {"Delete below 0", [](TLineStore& s) { s.Delete(-1); }, -1},
     {"Insert beyond Count", [](TLineStore& s) { s.Insert(3, "x"); }, 3},
     {"Insert below 0", [](TLineStore& s) { s.Insert(-1, "x"); }, -1},
+    {"InsertLines beyond Count", [](TLineStore& s) { s.InsertLines(3, "x\ny"); }, 3},
+    {"InsertLines below 0", [](TLineStore& s) { s.InsertLines(-1, "x"); }, -1},
     {"SetLine at Count", [](TLineStore& s) { s.SetLine(2, "x"); }, 2},
     {"SetLineObject at Count", [](TLineStore& s) { s.SetLineObject(2, &s); }, 2},
     {"SetLineRange at Count", [](TLineStore& s) { s.SetLineRange(2, 1); }, 2},
@@ -230,6 +252,13 @@ TEST(LineStoreRanges, FreshBlankAndReplacedLines) {
     store.InsertEmptyLines(1, 1);
     EXPECT_EQ(store.LineRange(1), 0) << "a blank line starts at range 0";
     EXPECT_EQ(store.LineRange(2), 7);
+    store.SetLineRange(0, 5);
+    store.InsertLines(1, "p\nq");
+    EXPECT_EQ(store.LineRange(1), NullRange) << "inserted lines wait for the scan";
+    EXPECT_EQ(store.LineRange(2), NullRange);
+    EXPECT_EQ(store.LineRange(0), 5) << "the records around them keep theirs";
+    EXPECT_EQ(store.LineRange(3), 0);
+    EXPECT_EQ(store.LineWidth(2), 1) << "and their widths are measured";
     store.ResetAllRanges(3);
     for (int i = 0; i < store.Count(); ++i) EXPECT_EQ(store.LineRange(i), 3);
 }

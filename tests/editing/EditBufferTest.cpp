@@ -256,3 +256,112 @@ TEST(EditBuffer, ResetEmptiesBothHistoriesAndGoesHome) {
 }
 
 }  // namespace
+
+// A change of many lines, applied as blocks: what it leaves, and that undo
+// and redo give back the exact bytes and the store's emptiness.
+struct BlockCase {
+    const char* name;
+    std::vector<std::string> lines;
+    TSelection selection;
+    std::string pasted;
+    TSelectionMode shape;
+    std::vector<std::string> after;
+    TBufferCoord caretAfter;
+};
+
+TSelection Selected(TBufferCoord anchor, TBufferCoord caret, TSelectionMode mode = smNormal) {
+    TSelection selection;
+    selection.SetMode(mode);
+    selection.Select(anchor, caret);
+    return selection;
+}
+
+const BlockCase BlockCases[] = {
+    {"text ending in a break, inside a line",
+     {"ab", "cd"}, Selected({0, 1}, {0, 1}), "x\ny\nz\n", smNormal,
+     {"ax", "y", "z", "b", "cd"}, {3, 0}},
+    {"text not ending in a break, inside a line",
+     {"ab", "cd"}, Selected({0, 1}, {0, 1}), "x\ny\nz", smNormal,
+     {"ax", "y", "zb", "cd"}, {2, 1}},
+    {"lines at a line's start go in before it",
+     {"ab", "cd"}, Selected({1, 0}, {1, 0}), "x\ny\n", smNormal,
+     {"ab", "x", "y", "cd"}, {3, 0}},
+    {"into an empty document",
+     {}, Selected({0, 0}, {0, 0}), "x\ny", smNormal,
+     {"x", "y"}, {1, 1}},
+    {"over the whole document, fewer lines",
+     {"a", "b", "c", "d"}, Selected({0, 0}, {3, 1}), "x\ny", smNormal,
+     {"x", "y"}, {1, 1}},
+    {"over the whole document, more lines",
+     {"a", "b"}, Selected({0, 0}, {1, 1}), "p\nq\nr\ns", smNormal,
+     {"p", "q", "r", "s"}, {3, 1}},
+    {"CR LF and CR from another program are breaks",
+     {"ab"}, Selected({0, 1}, {0, 1}), "x\r\ny\rz", smNormal,
+     {"ax", "y", "zb"}, {2, 1}},
+    {"trailing blanks go from every line but the last",
+     {"ab"}, Selected({0, 1}, {0, 1}), "x \ny\t\nz ", smNormal,
+     {"ax", "y", "z b"}, {2, 2}},
+    {"blanks at the caret's end of the head are trimmed too",
+     {"a  ", "b"}, Selected({0, 3}, {0, 3}), "\nx\n", smNormal,
+     {"a", "x", "", "b"}, {2, 0}},
+    {"whole lines over selected lines in line mode",
+     {"a", "b", "c"}, Selected({0, 0}, {1, 0}, smLine), "x\ny\nz\n", smLine,
+     {"x", "y", "z", "c"}, {2, 1}},
+    {"whole lines before the caret line",
+     {"a", "b"}, Selected({1, 1}, {1, 1}), "x\ny\n", smLine,
+     {"a", "x", "y", "b"}, {3, 0}},
+};
+
+TEST(EditBuffer, BlocksOfLinesPasteUndoAndRedoExactly) {
+    for (const BlockCase& c : BlockCases) {
+        SCOPED_TRACE(c.name);
+        Document doc(c.lines);
+        doc.buffer.Options.TrimTrailingSpaces = true;
+        doc.buffer.Select(c.selection.Anchor(), c.selection.Caret());
+        doc.buffer.SetSelectionMode(c.selection.Mode());
+        doc.buffer.Paste(c.pasted, c.shape);
+        EXPECT_EQ(LinesOf(doc.store), c.after);
+        EXPECT_EQ(doc.buffer.Caret(), c.caretAfter);
+        doc.buffer.Undo();
+        EXPECT_EQ(LinesOf(doc.store), c.lines) << "an empty store is empty again";
+        EXPECT_EQ(doc.buffer.Selection().Anchor(), c.selection.Anchor());
+        EXPECT_EQ(doc.buffer.Selection().Caret(), c.selection.Caret());
+        doc.buffer.Redo();
+        EXPECT_EQ(LinesOf(doc.store), c.after);
+        EXPECT_EQ(doc.buffer.Caret(), c.caretAfter);
+    }
+}
+
+// The records a block change keeps are the ones whose text stays: their
+// range slots and objects go with them, and the new lines wait for a scan.
+TEST(EditBuffer, BlockChangesKeepTheRecordsOfTheLinesTheyKeep) {
+    Document doc({"ab", "cd"});
+    doc.store.SetLineRange(0, 40);
+    doc.store.SetLineRange(1, 41);
+    doc.buffer.MoveCaret({1, 0}, false);
+    doc.buffer.Paste("x\ny\n");
+    EXPECT_EQ(doc.store.LineRange(3), 41) << "a break at a line's start moves the line down";
+    EXPECT_EQ(doc.store.LineRange(1), NullRange);
+    EXPECT_EQ(doc.store.LineRange(2), NullRange);
+
+    doc.buffer.MoveCaret({0, 1}, false);
+    doc.buffer.Paste("p\nq");
+    EXPECT_EQ(LinesOf(doc.store), (std::vector<std::string>{"ap", "qb", "x", "y", "cd"}));
+    EXPECT_EQ(doc.store.LineRange(0), 40) << "the split line keeps its record";
+    EXPECT_EQ(doc.store.LineRange(1), NullRange);
+    EXPECT_EQ(doc.store.LineRange(4), 41);
+}
+
+TEST(EditBuffer, TypingOverEverythingUndoesToTheSameBytes) {
+    const std::vector<std::string> lines{"<p>a \xFF", "", "b\r", "  "};
+    Document doc(lines);
+    doc.buffer.Options.TrimTrailingSpaces = true;
+    doc.buffer.SelectAll();
+    doc.buffer.Type("x");
+    EXPECT_EQ(LinesOf(doc.store), std::vector<std::string>{"x"});
+    doc.buffer.Undo();
+    EXPECT_EQ(LinesOf(doc.store), lines) << "no blank trimmed, no CR taken for a break";
+    EXPECT_EQ(doc.buffer.SelectedText(), "<p>a \xFF\n\nb\r\n  ");
+    doc.buffer.Redo();
+    EXPECT_EQ(LinesOf(doc.store), std::vector<std::string>{"x"});
+}
