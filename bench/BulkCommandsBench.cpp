@@ -155,9 +155,10 @@ TMeasure RunChild(const char* self, const std::string& name, const std::filesyst
 void MeasureAll(const char* self, const std::filesystem::path& folder) {
     const double fileBytes =
         static_cast<double>(std::filesystem::file_size(folder / "corpus-lf.html"));
-    std::printf("medians of %d fresh processes per command; the baseline is the area's load of "
-                "the corpus in the same process\n",
-                CommandRuns);
+    std::printf(
+        "medians of %d fresh processes per command; the baseline is the area's load of "
+        "the corpus in the same process\n",
+        CommandRuns);
     for (const TCommand& command : Commands) {
         std::vector<double> seconds, ratios, peaks, growths;
         for (int run = 0; run < CommandRuns; ++run) {

@@ -218,8 +218,7 @@ std::string TEditBuffer::TextBetween(TBufferCoord begin, TBufferCoord end) const
     return Gathered([&](auto&& append) {
         for (int line = begin.Line; line <= end.Line; ++line) {
             const std::string_view bytes = fLines.GetLine(line);
-            const size_t from =
-                line == begin.Line ? std::min<size_t>(begin.Byte, bytes.size()) : 0;
+            const size_t from = line == begin.Line ? std::min<size_t>(begin.Byte, bytes.size()) : 0;
             const size_t to =
                 line == end.Line ? std::min<size_t>(end.Byte, bytes.size()) : bytes.size();
             if (line > begin.Line) append("\n");

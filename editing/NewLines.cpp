@@ -23,7 +23,9 @@ TNewLines::TNewLines(std::string head, std::string_view text, std::string tail)
         fBreaks.push_back(at - begin);
 }
 
-std::size_t TNewLines::PieceBegin(int index) const { return index == 0 ? 0 : fBreaks[index - 1] + 1; }
+std::size_t TNewLines::PieceBegin(int index) const {
+    return index == 0 ? 0 : fBreaks[index - 1] + 1;
+}
 
 std::size_t TNewLines::PieceEnd(int index) const {
     return index + 1 == Count() ? fText.size() : fBreaks[index];

@@ -32,9 +32,7 @@ class TCopiedText final : public QMimeData {
         return names;
     }
 
-    bool hasFormat(const QString& mimeType) const override {
-        return formats().contains(mimeType);
-    }
+    bool hasFormat(const QString& mimeType) const override { return formats().contains(mimeType); }
 
   protected:
     // Plain text is the bytes as UTF-8, which QMimeData turns into a string

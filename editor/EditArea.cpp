@@ -126,9 +126,7 @@ void TEditArea::ScrollToLine(int topLine) { verticalScrollBar()->setValue(topLin
 
 void TEditArea::CopyToClipboard(TClipboardText text) { ::CopyToClipboard(std::move(text)); }
 
-std::shared_ptr<const TClipboardText> TEditArea::ClipboardText() const {
-    return ::ClipboardText();
-}
+std::shared_ptr<const TClipboardText> TEditArea::ClipboardText() const { return ::ClipboardText(); }
 
 void TEditArea::Repaint(const TRepaint& repaint) {
     constexpr int Last = std::numeric_limits<int>::max();

@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QMimeData>
+#include <string>
+#include <vector>
 
 #include "Clipboard.h"
 #include "KeyScript.h"
@@ -56,6 +59,34 @@ TEST(ClipboardKeys, CopiedBytesAndShapeReachTheClipboard) {
     a.Press("Ctrl+Shift+L Ctrl+C");
     EXPECT_EQ(ClipboardText()->Shape, smLine);
     EXPECT_EQ(ClipboardText()->Bytes, "a\tb\xFF\n\xD0\xBF\xD1\x80\n");
+}
+
+// The pointer shape in force while the keys' command repaints lines.
+Qt::CursorShape ShapeDuringCommand(TKeyArea& a, const char* keys) {
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    a.area.OnLinesInvalidated = [&](int, int) {
+        if (const QCursor* cursor = QGuiApplication::overrideCursor()) shape = cursor->shape();
+    };
+    a.Press(keys);
+    a.area.OnLinesInvalidated = nullptr;
+    return shape;
+}
+
+TEST(ClipboardKeys, ClipboardCommandsShowTheWaitPointerAndKeystrokesDoNot) {
+    TKeyArea a({"abc", "def"});
+    EXPECT_EQ(ShapeDuringCommand(a, "[x]"), Qt::ArrowCursor);
+    EXPECT_EQ(ShapeDuringCommand(a, "Shift+Down Ctrl+X"), Qt::WaitCursor);
+    EXPECT_EQ(ShapeDuringCommand(a, "Ctrl+Z"), Qt::ArrowCursor) << "a small step to undo";
+    EXPECT_EQ(ShapeDuringCommand(a, "Ctrl+V"), Qt::WaitCursor);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "taken away when the command ends";
+}
+
+TEST(ClipboardKeys, ChangesOfManyLinesShowTheWaitPointer) {
+    TKeyArea a(std::vector<std::string>(20000, std::string(60, 'a')));
+    EXPECT_EQ(ShapeDuringCommand(a, "Ctrl+A [y]"), Qt::WaitCursor);
+    EXPECT_EQ(ShapeDuringCommand(a, "Ctrl+Z"), Qt::WaitCursor) << "over a MiB to put back";
+    EXPECT_EQ(ShapeDuringCommand(a, "Ctrl+Shift+Z"), Qt::WaitCursor);
+    EXPECT_EQ(ShapeDuringCommand(a, "[z]"), Qt::ArrowCursor);
 }
 
 }  // namespace

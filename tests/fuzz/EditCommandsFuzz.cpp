@@ -223,8 +223,8 @@ class TSession {
             }
             case 4: {
                 const auto shape = static_cast<TSelectionMode>(fChoices.Byte() % 3);
-                fView.Clipboard =
-                    std::make_shared<const TClipboardText>(TClipboardText{fChoices.Bytes(40), shape});
+                fView.Clipboard = std::make_shared<const TClipboardText>(
+                    TClipboardText{fChoices.Bytes(40), shape});
                 Execute(ecPaste);
                 return "pasted in mode " + std::to_string(shape);
             }
