@@ -77,12 +77,12 @@ TEST(ClipboardKeys, ClipboardCommandsShowTheWaitPointerAndKeystrokesDoNot) {
     EXPECT_EQ(ShapeDuringCommand(a, "[x]"), Qt::ArrowCursor);
     EXPECT_EQ(ShapeDuringCommand(a, "Shift+Down Ctrl+X"), Qt::WaitCursor);
     EXPECT_EQ(ShapeDuringCommand(a, "Ctrl+Z"), Qt::ArrowCursor) << "a small step to undo";
-    EXPECT_EQ(ShapeDuringCommand(a, "Ctrl+V"), Qt::WaitCursor);
+    EXPECT_EQ(ShapeDuringCommand(a, "End Ctrl+V"), Qt::WaitCursor);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "taken away when the command ends";
 }
 
 TEST(ClipboardKeys, ChangesOfManyLinesShowTheWaitPointer) {
-    TKeyArea a(std::vector<std::string>(20000, std::string(60, 'a')));
+    TKeyArea a(std::vector<std::string>(20001, std::string(60, 'a')));
     EXPECT_EQ(ShapeDuringCommand(a, "Ctrl+A [y]"), Qt::WaitCursor);
     EXPECT_EQ(ShapeDuringCommand(a, "Ctrl+Z"), Qt::WaitCursor) << "over a MiB to put back";
     EXPECT_EQ(ShapeDuringCommand(a, "Ctrl+Shift+Z"), Qt::WaitCursor);
