@@ -53,6 +53,7 @@ TEST(ClipboardKeys, CopiedBytesAndShapeReachTheClipboard) {
     ASSERT_TRUE(normal);
     EXPECT_EQ(normal->Bytes, "a\tb\xFF\n\xD0\xBF\xD1\x80");
     EXPECT_EQ(normal->Shape, smNormal);
+    EXPECT_EQ(ClipboardText(), normal) << "our own copy is shared with a paste, not copied";
     EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("a\tb\uFFFD\n\u043F\u0440"))
         << "other programs get UTF-8";
 
