@@ -97,11 +97,11 @@ void TEditBuffer::AsOneStep(Body&& body) {
 }
 
 int TEditBuffer::ColumnOf(TBufferCoord place) const {
-    return TUtf8Line(fLines.GetLine(place.Line), TabWidth()).ColumnOf(place.Byte);
+    return fColumns.ColumnOf(place.Line, place.Byte);
 }
 
 TBufferCoord TEditBuffer::PlaceAt(int line, int column) const {
-    return Clamped({line, TUtf8Line(fLines.GetLine(line), TabWidth()).ByteAt(column)});
+    return Clamped({line, fColumns.ByteAt(line, column)});
 }
 
 TBufferCoord TEditBuffer::Clamped(TBufferCoord place) const {
@@ -109,9 +109,10 @@ TBufferCoord TEditBuffer::Clamped(TBufferCoord place) const {
     const TUtf8Line text(fLines.GetLine(place.Line), TabWidth());
     int byte = std::max(place.Byte, 0);
     if (byte > text.Size()) {
-        const int lastColumn = std::max(Options.MaxLeftChar, text.Width());
-        byte = Options.ScrollPastEol ? std::min(byte, text.Size() + lastColumn - text.Width())
-                                     : text.Size();
+        const int width = fColumns.Width(place.Line);
+        const int lastColumn = std::max(Options.MaxLeftChar, width);
+        byte =
+            Options.ScrollPastEol ? std::min(byte, text.Size() + lastColumn - width) : text.Size();
     }
     return {place.Line, text.CharStart(byte)};
 }
@@ -253,6 +254,30 @@ void TEditBuffer::WriteLines(int first, int oldCount, const std::vector<std::str
 
 TEditChange TEditBuffer::Apply(TBufferCoord start, TBufferCoord end, std::string_view bytes,
                                bool trim) {
+    // Where the change ends no blanks are trimmed, so a change within one
+    // line never trims.
+    if (start.Line == end.Line && fLines.Count() > 0 && bytes.find('\n') == std::string_view::npos)
+        return ApplyInLine(start, end.Byte, bytes);
+    return ApplyLines(start, end, bytes, trim);
+}
+
+TEditChange TEditBuffer::ApplyInLine(TBufferCoord start, int endByte, std::string_view bytes) {
+    const int size = LineSize(start.Line);
+    const int startByte = std::min(start.Byte, size);
+    endByte = std::clamp(endByte, startByte, size);
+    TEditChange change;
+    change.Start = {start.Line, startByte};
+    change.Removed = fLines.GetLine(start.Line).substr(startByte, endByte - startByte);
+    change.Inserted.assign(start.Byte - startByte, ' ');
+    change.Inserted += bytes;
+    // Bytes that are already there need no rescan and no repaint.
+    if (change.Inserted != change.Removed)
+        fLines.EditLine(start.Line, startByte, endByte - startByte, change.Inserted);
+    return change;
+}
+
+TEditChange TEditBuffer::ApplyLines(TBufferCoord start, TBufferCoord end, std::string_view bytes,
+                                    bool trim) {
     const std::string_view firstLine = fLines.GetLine(start.Line);
     const int startByte = std::min<int>(start.Byte, firstLine.size());
     const std::string padding(start.Byte - startByte, ' ');
@@ -666,6 +691,7 @@ void TEditBuffer::Revert(const TEditChange& change) {
 }
 
 void TEditBuffer::LinesChanged(const TLineChange& change) {
+    fColumns.LinesChanged(change);
     const auto follow = [&](TBufferCoord place) {
         place.Line = change.Moved(place.Line);
         const bool rewritten =

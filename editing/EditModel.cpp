@@ -28,6 +28,7 @@ TEditModel::TEditModel(TEditView& view) : fView(view) {
 }
 
 TEditModel::~TEditModel() {
+    fLines.OnLineEdited = nullptr;
     fLines.OnLineReplaced = nullptr;
     fLines.OnLineAdded = nullptr;
     fLines.OnLineDeleted = nullptr;
@@ -37,6 +38,7 @@ TEditModel::~TEditModel() {
 }
 
 void TEditModel::HookStore() {
+    fLines.OnLineEdited = [this](const TLineEdit& edit) { fBuffer.LineEdited(edit); };
     fLines.OnLineReplaced = [this](int index) {
         Follow(fChanges.Replaced(index));
         Repaint(fRescan.OnLineReplaced(index));
@@ -67,8 +69,9 @@ void TEditModel::HookStore() {
 void TEditModel::Follow(const TLineChange& change) {
     fRescan.LinesMoved(change);
     fBookmarks.LinesChanged(change);
-    fScrollWidth.LinesChanged(change.Index, change.Index + change.Added - 1);
+    // The buffer keeps the columns the scroll width is measured in.
     fBuffer.LinesChanged(change);
+    fScrollWidth.LinesChanged(change.Index, change.Index + change.Added - 1);
     KeepBookmarksOnCharacters(change);
     if (OnLinesChanged) OnLinesChanged(change);
 }

@@ -94,5 +94,5 @@ class TEditModel {
     TEditBuffer fBuffer{fLines};
     TRescan fRescan{fLines};
     TBookmarks fBookmarks;
-    TScrollWidth fScrollWidth{fLines};
+    TScrollWidth fScrollWidth{fBuffer.Columns()};
 };
