@@ -24,15 +24,6 @@ std::string JoinLines(const std::vector<std::string>& lines) {
     return joined;
 }
 
-// Where text inserted at start ends.
-TBufferCoord CoordAfter(TBufferCoord start, std::string_view text) {
-    const size_t lastBreak = text.rfind('\n');
-    if (lastBreak == std::string_view::npos)
-        return {start.Line, start.Byte + static_cast<int>(text.size())};
-    const auto breaks = std::count(text.begin(), text.end(), '\n');
-    return {start.Line + static_cast<int>(breaks), static_cast<int>(text.size() - lastBreak - 1)};
-}
-
 // CR LF, LF and CR each end a line; the editing commands know '\n' only.
 std::string WithLineFeeds(std::string_view text) {
     std::string bytes;
