@@ -79,7 +79,9 @@ TCharPlace TColumnMarks::PlaceOfColumn(int line, int column) const {
 }
 
 int TColumnMarks::Width(int line) const {
-    const TMarks* marks = MarksOf(line);
+    const TMarks* marks = fMarks.empty() && static_cast<int>(fLines.GetLine(line).size()) < LongLine
+                              ? nullptr
+                              : MarksOf(line);
     return marks ? marks->back().Place.Column : Text(line).Width();
 }
 

@@ -683,6 +683,8 @@ void TEditBuffer::Revert(const TEditChange& change) {
 
 void TEditBuffer::LinesChanged(const TLineChange& change) {
     fColumns.LinesChanged(change);
+    // Lines added below the caret, as a load adds them, leave it be.
+    if (fSelection.Anchor().Line < change.Index && fSelection.Caret().Line < change.Index) return;
     const auto follow = [&](TBufferCoord place) {
         place.Line = change.Moved(place.Line);
         const bool rewritten =

@@ -66,13 +66,15 @@ void TEditModel::HookStore() {
     };
 }
 
+// A file is loaded one notification a line, so a follower with nothing to do
+// must cost nothing: without bookmarks they are not looked at.
 void TEditModel::Follow(const TLineChange& change) {
     fRescan.LinesMoved(change);
-    fBookmarks.LinesChanged(change);
+    if (fBookmarks.Any()) fBookmarks.LinesChanged(change);
     // The buffer keeps the columns the scroll width is measured in.
     fBuffer.LinesChanged(change);
     fScrollWidth.LinesChanged(change.Index, change.Index + change.Added - 1);
-    KeepBookmarksOnCharacters(change);
+    if (fBookmarks.Any()) KeepBookmarksOnCharacters(change);
     if (OnLinesChanged) OnLinesChanged(change);
 }
 
