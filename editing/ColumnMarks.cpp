@@ -48,34 +48,25 @@ TCharPlace TColumnMarks::Walk(const TUtf8Line& text, TCharPlace from, int end, T
     return text.PlaceOfByte(end, from);
 }
 
-TCharPlace TColumnMarks::FromByte(int line, int byte) const {
+TCharPlace TColumnMarks::From(int line, int value, int TCharPlace::*field) const {
     const TMarks* marks = MarksOf(line);
     if (!marks) return {};
     const auto after =
-        std::upper_bound(marks->begin(), marks->end(), byte,
-                         [](int at, const TMark& mark) { return at < mark.Place.Byte; });
-    return after == marks->begin() ? TCharPlace{} : std::prev(after)->Place;
-}
-
-TCharPlace TColumnMarks::FromColumn(int line, int column) const {
-    const TMarks* marks = MarksOf(line);
-    if (!marks) return {};
-    const auto after =
-        std::upper_bound(marks->begin(), marks->end(), column,
-                         [](int at, const TMark& mark) { return at < mark.Place.Column; });
+        std::upper_bound(marks->begin(), marks->end(), value,
+                         [field](int at, const TMark& mark) { return at < mark.Place.*field; });
     return after == marks->begin() ? TCharPlace{} : std::prev(after)->Place;
 }
 
 int TColumnMarks::ColumnOf(int line, int byte) const {
-    return Text(line).ColumnOf(byte, FromByte(line, byte));
+    return Text(line).ColumnOf(byte, From(line, byte, &TCharPlace::Byte));
 }
 
 int TColumnMarks::ByteAt(int line, int column) const {
-    return Text(line).ByteAt(column, FromColumn(line, column));
+    return Text(line).ByteAt(column, From(line, column, &TCharPlace::Column));
 }
 
 TCharPlace TColumnMarks::PlaceOfColumn(int line, int column) const {
-    return Text(line).PlaceOfColumn(column, FromColumn(line, column));
+    return Text(line).PlaceOfColumn(column, From(line, column, &TCharPlace::Column));
 }
 
 int TColumnMarks::Width(int line) const {

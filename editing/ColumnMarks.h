@@ -57,10 +57,9 @@ class TColumnMarks {
     // The line's marks, made now when the line is long; null for a short
     // line that has none.
     const TMarks* MarksOf(int line) const;
-    // The last mark at or before byte, or the line's start.
-    TCharPlace FromByte(int line, int byte) const;
-    // The last mark at or left of column, or the line's start.
-    TCharPlace FromColumn(int line, int column) const;
+    // The last mark whose field (its byte or its column) is at most value,
+    // or the line's start.
+    TCharPlace From(int line, int value, int TCharPlace::*field) const;
     TUtf8Line Text(int line) const { return {fLines.GetLine(line), fLines.TabWidth()}; }
     // Walks from from to end, an ASCII byte or the line's end, and adds a
     // mark about every Interval bytes on the way; returns the place at end.
