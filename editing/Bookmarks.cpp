@@ -1,5 +1,7 @@
 #include "Bookmarks.h"
 
+#include <algorithm>
+
 void TBookmarks::Toggle(int number, TBufferCoord place) {
     std::optional<TBufferCoord>& mark = fPlaces.at(number);
     if (mark && mark->Line == place.Line)
@@ -13,6 +15,11 @@ std::vector<int> TBookmarks::OnLine(int line) const {
     for (int number = 0; number < Count; ++number)
         if (fPlaces[number] && fPlaces[number]->Line == line) numbers.push_back(number);
     return numbers;
+}
+
+bool TBookmarks::Any() const {
+    return std::any_of(fPlaces.begin(), fPlaces.end(),
+                       [](const auto& mark) { return mark.has_value(); });
 }
 
 void TBookmarks::LinesChanged(const TLineChange& change) {

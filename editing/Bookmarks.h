@@ -31,6 +31,8 @@ class TBookmarks {
     // The numbers of the bookmarks on a line, smallest first.
     std::vector<int> OnLine(int line) const;
 
+    // Whether any bookmark is set: with none, changes need not be followed.
+    bool Any() const;
     // Follows every change of the document's lines.
     void LinesChanged(const TLineChange& change);
     // Moves bookmark number within its line, where an edit left it off a

@@ -38,15 +38,6 @@ std::string Gathered(Visit&& visit) {
     return text;
 }
 
-// Where text inserted at start ends.
-TBufferCoord CoordAfter(TBufferCoord start, std::string_view text) {
-    const size_t lastBreak = text.rfind('\n');
-    if (lastBreak == std::string_view::npos)
-        return {start.Line, start.Byte + static_cast<int>(text.size())};
-    const auto breaks = std::count(text.begin(), text.end(), '\n');
-    return {start.Line + static_cast<int>(breaks), static_cast<int>(text.size() - lastBreak - 1)};
-}
-
 // CR LF, LF and CR each end a line; the editing commands know '\n' only.
 std::string WithLineFeeds(std::string_view text) {
     std::string bytes;
@@ -103,11 +94,11 @@ void TEditBuffer::AsOneStep(Body&& body) {
 }
 
 int TEditBuffer::ColumnOf(TBufferCoord place) const {
-    return TUtf8Line(fLines.GetLine(place.Line), TabWidth()).ColumnOf(place.Byte);
+    return fColumns.ColumnOf(place.Line, place.Byte);
 }
 
 TBufferCoord TEditBuffer::PlaceAt(int line, int column) const {
-    return Clamped({line, TUtf8Line(fLines.GetLine(line), TabWidth()).ByteAt(column)});
+    return Clamped({line, fColumns.ByteAt(line, column)});
 }
 
 TBufferCoord TEditBuffer::Clamped(TBufferCoord place) const {
@@ -115,9 +106,10 @@ TBufferCoord TEditBuffer::Clamped(TBufferCoord place) const {
     const TUtf8Line text(fLines.GetLine(place.Line), TabWidth());
     int byte = std::max(place.Byte, 0);
     if (byte > text.Size()) {
-        const int lastColumn = std::max(Options.MaxLeftChar, text.Width());
-        byte = Options.ScrollPastEol ? std::min(byte, text.Size() + lastColumn - text.Width())
-                                     : text.Size();
+        const int width = fColumns.Width(place.Line);
+        const int lastColumn = std::max(Options.MaxLeftChar, width);
+        byte =
+            Options.ScrollPastEol ? std::min(byte, text.Size() + lastColumn - width) : text.Size();
     }
     return {place.Line, text.CharStart(byte)};
 }
@@ -266,7 +258,19 @@ void TEditBuffer::WriteLines(int first, int oldCount, const TNewLines& lines, bo
     }
 }
 
+bool TEditBuffer::ChangesOneLine(TBufferCoord start, TBufferCoord end,
+                                 std::string_view bytes) const {
+    return start.Line == end.Line && fLines.Count() > 0 &&
+           bytes.find('\n') == std::string_view::npos;
+}
+
 void TEditBuffer::Rewrite(TBufferCoord start, TBufferCoord end, std::string_view bytes) {
+    if (ChangesOneLine(start, end, bytes)) {
+        const int size = LineSize(start.Line);
+        const int startByte = std::min(start.Byte, size);
+        const int endByte = std::clamp(end.Byte, startByte, size);
+        return fLines.EditLine(start.Line, startByte, endByte - startByte, bytes);
+    }
     const std::string_view firstLine = fLines.GetLine(start.Line);
     const std::string_view lastLine = fLines.GetLine(end.Line);
     const int startByte = std::min<int>(start.Byte, firstLine.size());
@@ -278,6 +282,29 @@ void TEditBuffer::Rewrite(TBufferCoord start, TBufferCoord end, std::string_view
 
 TEditChange TEditBuffer::Apply(TBufferCoord start, TBufferCoord end, std::string_view bytes,
                                bool trim) {
+    // Where the change ends no blanks are trimmed, so a change within one
+    // line never trims.
+    if (ChangesOneLine(start, end, bytes)) return ApplyInLine(start, end.Byte, bytes);
+    return ApplyLines(start, end, bytes, trim);
+}
+
+TEditChange TEditBuffer::ApplyInLine(TBufferCoord start, int endByte, std::string_view bytes) {
+    const int size = LineSize(start.Line);
+    const int startByte = std::min(start.Byte, size);
+    endByte = std::clamp(endByte, startByte, size);
+    TEditChange change;
+    change.Start = {start.Line, startByte};
+    change.Removed = fLines.GetLine(start.Line).substr(startByte, endByte - startByte);
+    change.Inserted.assign(start.Byte - startByte, ' ');
+    change.Inserted += bytes;
+    // Bytes that are already there need no rescan and no repaint.
+    if (change.Inserted != change.Removed)
+        Rewrite(change.Start, {start.Line, endByte}, change.Inserted);
+    return change;
+}
+
+TEditChange TEditBuffer::ApplyLines(TBufferCoord start, TBufferCoord end, std::string_view bytes,
+                                    bool trim) {
     const std::string_view firstLine = fLines.GetLine(start.Line);
     const int startByte = std::min<int>(start.Byte, firstLine.size());
     const int endByte = std::min<int>(end.Byte, fLines.GetLine(end.Line).size());
@@ -699,6 +726,9 @@ void TEditBuffer::Revert(const TEditChange& change) {
 }
 
 void TEditBuffer::LinesChanged(const TLineChange& change) {
+    fColumns.LinesChanged(change);
+    // Lines added below the caret, as a load adds them, leave it be.
+    if (fSelection.Anchor().Line < change.Index && fSelection.Caret().Line < change.Index) return;
     const auto follow = [&](TBufferCoord place) {
         place.Line = change.Moved(place.Line);
         const bool rewritten =

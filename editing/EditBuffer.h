@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "BufferCoord.h"
+#include "ColumnMarks.h"
 #include "EditOptions.h"
 #include "LineChange.h"
 #include "LineStore.h"
@@ -123,8 +124,13 @@ class TEditBuffer {
     void Reset();
     // The caret and the anchor follow a change of the store's lines made
     // from outside the commands, and keep to the character starts of lines
-    // that exist.
+    // that exist. The owner of the store hands on every change, the
+    // commands' own too, with LineEdited before the replace notice of an
+    // edit inside a line: the columns of long lines are kept from them.
     void LinesChanged(const TLineChange& change);
+    void LineEdited(const TLineEdit& edit) { fColumns.LineEdited(edit); }
+    // The columns of the store's lines, as the caret and painting lay them out.
+    const TColumnMarks& Columns() const { return fColumns; }
 
     // The column of place on its line, tabs expanded.
     int ColumnOf(TBufferCoord place) const;
@@ -143,6 +149,14 @@ class TEditBuffer {
     void Edit(TBufferCoord start, TBufferCoord end, std::string_view bytes, TChangeKind kind);
     // Writes the change to the store and returns it, told exactly.
     TEditChange Apply(TBufferCoord start, TBufferCoord end, std::string_view bytes, bool trim);
+    // Apply's work for a change inside one line of a store that has it,
+    // bringing no line break: it costs what the change holds, not the line.
+    TEditChange ApplyInLine(TBufferCoord start, int endByte, std::string_view bytes);
+    // Apply's work for every other change: whole lines are rewritten.
+    TEditChange ApplyLines(TBufferCoord start, TBufferCoord end, std::string_view bytes, bool trim);
+    // Whether a change stays inside one line of the store: it brings no line
+    // break, so the line is edited where it lies.
+    bool ChangesOneLine(TBufferCoord start, TBufferCoord end, std::string_view bytes) const;
     // Writes bytes in place of start to end, as undo and redo do: no record,
     // no trimming.
     void Rewrite(TBufferCoord start, TBufferCoord end, std::string_view bytes);
@@ -182,6 +196,7 @@ class TEditBuffer {
     void PutCaret(TBufferCoord at);
 
     TLineStore& fLines;
+    TColumnMarks fColumns{fLines};
     TSelection fSelection;
     TUndoStack fUndo;
     // Vertical moves aim for this column, so a short line in between does

@@ -39,6 +39,7 @@ TEditModel::TEditModel(TEditView& view) : fView(view) {
 }
 
 TEditModel::~TEditModel() {
+    fLines.OnLineEdited = nullptr;
     fLines.OnLineReplaced = nullptr;
     fLines.OnLineAdded = nullptr;
     fLines.OnLineDeleted = nullptr;
@@ -48,6 +49,7 @@ TEditModel::~TEditModel() {
 }
 
 void TEditModel::HookStore() {
+    fLines.OnLineEdited = [this](const TLineEdit& edit) { fBuffer.LineEdited(edit); };
     fLines.OnLineReplaced = [this](int index) {
         Follow(fChanges.Replaced(index));
         Repaint(fRescan.OnLineReplaced(index));
@@ -75,12 +77,15 @@ void TEditModel::HookStore() {
     };
 }
 
+// A file is loaded one notification a line, so a follower with nothing to do
+// must cost nothing: without bookmarks they are not looked at.
 void TEditModel::Follow(const TLineChange& change) {
     fRescan.LinesMoved(change);
-    fBookmarks.LinesChanged(change);
-    fScrollWidth.LinesChanged(change.Index, change.Index + change.Added - 1);
+    if (fBookmarks.Any()) fBookmarks.LinesChanged(change);
+    // The buffer keeps the columns the scroll width is measured in.
     fBuffer.LinesChanged(change);
-    KeepBookmarksOnCharacters(change);
+    fScrollWidth.LinesChanged(change.Index, change.Index + change.Added - 1);
+    if (fBookmarks.Any()) KeepBookmarksOnCharacters(change);
     if (OnLinesChanged) OnLinesChanged(change);
 }
 

@@ -98,5 +98,5 @@ class TEditModel {
     TEditBuffer fBuffer{fLines};
     TRescan fRescan{fLines};
     TBookmarks fBookmarks;
-    TScrollWidth fScrollWidth{fLines};
+    TScrollWidth fScrollWidth{fBuffer.Columns()};
 };

@@ -2,11 +2,8 @@
 
 #include <algorithm>
 
-#include "Utf8Line.h"
-
 void TScrollWidth::LinesChanged(int first, int last) {
     // Measured by the rule the caret and painting follow, not by the store's
     // cached widths, which count every byte but a tab as a column.
-    for (int line = first; line <= last; ++line)
-        fWidest = std::max(fWidest, TUtf8Line(fLines.GetLine(line), fLines.TabWidth()).Width());
+    for (int line = first; line <= last; ++line) fWidest = std::max(fWidest, fColumns.Width(line));
 }

@@ -1,6 +1,33 @@
 #include "UndoStack.h"
 
+#include <algorithm>
 #include <utility>
+
+TBufferCoord CoordAfter(TBufferCoord start, std::string_view text) {
+    const size_t lastBreak = text.rfind('\n');
+    if (lastBreak == std::string_view::npos)
+        return {start.Line, start.Byte + static_cast<int>(text.size())};
+    const auto breaks = std::count(text.begin(), text.end(), '\n');
+    return {start.Line + static_cast<int>(breaks), static_cast<int>(text.size() - lastBreak - 1)};
+}
+
+bool JoinChange(TEditChange& last, const TEditChange& next) {
+    if (last.Kind != next.Kind || next.MadeFirstLine) return false;
+    const bool deletions = last.Inserted.empty() && next.Inserted.empty();
+    if (next.Start == CoordAfter(last.Start, last.Inserted)) {
+        last.Removed += next.Removed;
+        last.Inserted += next.Inserted;
+    } else if (deletions && CoordAfter(next.Start, next.Removed) == last.Start) {
+        last.Removed.insert(0, next.Removed);
+        last.Start = next.Start;
+    } else if (deletions && next.Start == last.Start) {
+        last.Removed += next.Removed;
+    } else {
+        return false;
+    }
+    last.SelectionAfter = next.SelectionAfter;
+    return true;
+}
 
 bool TUndoStack::Joins(const TEditChange& change) const {
     if (!fGroupOpen || fUndo.empty()) return false;
@@ -13,7 +40,7 @@ void TUndoStack::Record(TEditChange change, bool grouping) {
     fRedo.clear();
     const bool inCompound = fCompoundDepth > 0 && std::exchange(fCompoundRecorded, true);
     if (inCompound || (grouping && Joins(change))) {
-        fUndo.back().push_back(std::move(change));
+        if (!JoinChange(fUndo.back().back(), change)) fUndo.back().push_back(std::move(change));
     } else {
         fUndo.push_back(TUndoStep{std::move(change)});
         if (static_cast<int>(fUndo.size()) > fMaxUndo) fUndo.pop_front();

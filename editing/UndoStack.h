@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "BufferCoord.h"
@@ -26,6 +27,17 @@ struct TEditChange {
     bool MadeFirstLine = false;
 };
 
+// Where text inserted at start ends; its lines are joined by '\n'.
+TBufferCoord CoordAfter(TBufferCoord start, std::string_view text);
+
+// Folds next, made right after last, into last when it carries on exactly
+// from it: text typed (or overwritten) where last's text ends, a deletion
+// that ends where last's began, as Backspace makes, or one at last's place,
+// as Delete makes. Applying the joined change does what applying last and
+// then next did, and undoing it puts back the selection before last. Changes
+// of different kinds stay apart. Returns whether next was folded in.
+bool JoinChange(TEditChange& last, const TEditChange& next);
+
 // A step is what one undo takes back: one change, or a group of them.
 using TUndoStep = std::vector<TEditChange>;
 
@@ -39,7 +51,9 @@ class TUndoStack {
 
     // With grouping on, a change joins the last step when it is of the same
     // kind and starts where the last one left the caret, unless a break came
-    // between. Any new change empties the redo history.
+    // between; within a step, a change that carries on from the one before
+    // is folded into it, so a run of typing is one record however long.
+    // Any new change empties the redo history.
     void Record(TEditChange change, bool grouping);
     // Ends the current group: the next change starts a step of its own.
     void BreakGroup() { fGroupOpen = false; }

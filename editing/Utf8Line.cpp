@@ -199,8 +199,8 @@ TCharPlace TUtf8Line::PlaceOfColumn(int column, TCharPlace from) const {
     return from;
 }
 
-int TUtf8Line::ColumnOf(int byte) const {
-    return PlaceOfByte(byte).Column + std::max(0, byte - Size());
+int TUtf8Line::ColumnOf(int byte, TCharPlace from) const {
+    return PlaceOfByte(byte, from).Column + std::max(0, byte - Size());
 }
 
 int TUtf8Line::ByteCovering(TCharPlace place, int column) const {
@@ -208,7 +208,9 @@ int TUtf8Line::ByteCovering(TCharPlace place, int column) const {
     return Size() + std::max(0, column - place.Column);
 }
 
-int TUtf8Line::ByteAt(int column) const { return ByteCovering(PlaceOfColumn(column), column); }
+int TUtf8Line::ByteAt(int column, TCharPlace from) const {
+    return ByteCovering(PlaceOfColumn(column, from), column);
+}
 
 int TUtf8Line::CharFrom(int column) const {
     const TCharPlace place = PlaceOfColumn(column);

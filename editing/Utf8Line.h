@@ -48,11 +48,13 @@ class TUtf8Line {
     // The start of the character that holds byte.
     int CharStart(int byte) const;
 
-    // The column at which the character at byte begins.
-    int ColumnOf(int byte) const;
+    // The column at which the character at byte begins. The walk starts at
+    // from, a character place at or before byte.
+    int ColumnOf(int byte, TCharPlace from = {}) const;
     // The character at column: the one that covers it, beyond the end its
-    // virtual offset.
-    int ByteAt(int column) const;
+    // virtual offset. The walk starts at from, a character place at or left
+    // of column.
+    int ByteAt(int column, TCharPlace from = {}) const;
     // The first character that begins at column or right of it: a tab that
     // covers column without beginning there is passed over.
     int CharFrom(int column) const;

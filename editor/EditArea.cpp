@@ -448,9 +448,10 @@ void TEditArea::PaintLines(QPainter& painter, const QRect& area) {
         if (line >= fModel.Lines().Count()) continue;
         const std::string_view bytes = fModel.Lines().GetLine(line);
         const TUtf8Line text(bytes, fModel.Lines().TabWidth());
-        // One walk finds both edges: the right one goes on from the left one,
-        // and the painter goes on from there too.
-        const TCharPlace first = text.PlaceOfColumn(left);
+        // The left edge is found from the line's nearest column mark, the
+        // right one goes on from the left one, and the painter goes on from
+        // there too.
+        const TCharPlace first = fModel.Buffer().Columns().PlaceOfColumn(line, left);
         const TCharPlace last = text.PlaceOfColumn(lastColumn, first);
         const int endByte = std::min(text.NextChar(last.Byte), text.Size());
         std::vector<TTextRun> runs =

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -402,4 +403,115 @@ TEST(EditBuffer, TypingOverEverythingUndoesToTheSameBytes) {
     EXPECT_EQ(doc.buffer.SelectedText(), "<p>a \xFF\n\nb\r\n  ");
     doc.buffer.Redo();
     EXPECT_EQ(LinesOf(doc.store), std::vector<std::string>{"x"});
+}
+
+// One undo step: an optional caret move, which ends any group, then keys:
+// "\b" is Backspace, "\x7F" Delete, anything else is typed.
+struct InLineStep {
+    std::optional<TBufferCoord> moveTo;
+    std::vector<std::string> keys;
+};
+
+struct InLineCase {
+    const char* name;
+    std::string line;
+    TBufferCoord anchor;
+    TBufferCoord caret;
+    bool overwrite;
+    std::vector<InLineStep> steps;
+    std::string after;
+};
+
+const InLineCase InLineCases[] = {
+    {"Cyrillic typed at the line's end",
+     "ab",
+     {0, 2},
+     {0, 2},
+     false,
+     {{{}, {"\xD0\xBF", "\xD1\x80", "x"}}},
+     "ab\xD0\xBF\xD1\x80x"},
+    {"typing over a selection", "abcdef", {0, 1}, {0, 4}, false, {{{}, {"X", "Y"}}}, "aXYef"},
+    {"overwriting two-byte letters",
+     "a\xD0\xBF\xD1\x80z",
+     {0, 1},
+     {0, 1},
+     true,
+     {{{}, {"x", "y", "w"}}},
+     "axyw"},
+    {"backspaces over two-byte letters",
+     "a\xD0\xBF\xD1\x80z",
+     {0, 5},
+     {0, 5},
+     false,
+     {{{}, {"\b", "\b"}}},
+     "az"},
+    {"deletes at one place", "abcd", {0, 1}, {0, 1}, false, {{{}, {"\x7F", "\x7F"}}}, "ad"},
+    {"a combining mark joins the letter before it",
+     "ab",
+     {0, 1},
+     {0, 1},
+     false,
+     {{{}, {"e", "\xCC\x81", "z"}}},
+     "ae\xCC\x81zb"},
+    {"typing in the virtual space pads first",
+     "ab",
+     {0, 4},
+     {0, 4},
+     false,
+     {{{}, {"x", "y"}}},
+     "ab  xy"},
+    {"a click where the caret already is breaks the group",
+     "abcdef",
+     {0, 6},
+     {0, 6},
+     false,
+     {{{}, {"x", "y"}}, {{{0, 1}}, {"z"}}, {{{0, 2}}, {"w"}}},
+     "azwbcdefxy"},
+    {"backspace after typing is a step of its own",
+     "abc",
+     {0, 3},
+     {0, 3},
+     false,
+     {{{}, {"x", "y"}}, {{}, {"\b"}}},
+     "abcx"},
+};
+
+struct BufferState {
+    std::vector<std::string> lines;
+    TSelection selection;
+    bool operator==(const BufferState&) const = default;
+};
+
+TEST(EditBuffer, UndoAndRedoOfEditsInALineRestoreBytesCaretAndSelection) {
+    for (const InLineCase& c : InLineCases) {
+        SCOPED_TRACE(c.name);
+        Document doc({c.line, "second"});
+        doc.buffer.Options.InsertMode = !c.overwrite;
+        doc.buffer.Select(c.anchor, c.caret);
+        const auto state = [&] { return BufferState{LinesOf(doc.store), doc.buffer.Selection()}; };
+        std::vector<BufferState> before, after;
+        for (const InLineStep& step : c.steps) {
+            if (step.moveTo) doc.buffer.MoveCaret(*step.moveTo, false);
+            before.push_back(state());
+            for (const std::string& key : step.keys) {
+                if (key == "\b")
+                    doc.buffer.DeleteLastChar();
+                else if (key == "\x7F")
+                    doc.buffer.DeleteChar();
+                else
+                    doc.buffer.Type(key);
+            }
+            after.push_back(state());
+        }
+        EXPECT_EQ(doc.store.GetLine(0), c.after);
+        ASSERT_EQ(doc.buffer.UndoHistory().UndoCount(), static_cast<int>(c.steps.size()));
+        for (size_t i = c.steps.size(); i-- > 0;) {
+            doc.buffer.Undo();
+            EXPECT_EQ(state(), before[i]) << "undoing step " << i;
+        }
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            doc.buffer.Redo();
+            EXPECT_EQ(state(), after[i]) << "redoing step " << i;
+        }
+    }
 }

@@ -8,7 +8,8 @@ namespace {
 
 TEST(ScrollWidth, GrowsWithTheLinesNamedAndResetsWhenCleared) {
     TLineStore lines;
-    TScrollWidth width(lines);
+    TColumnMarks columns(lines);
+    TScrollWidth width(columns);
     lines.Add("abc");
     lines.Add("a\tb");
     width.LinesChanged(0, 1);
@@ -48,7 +49,8 @@ TEST(ScrollWidth, MeasuresALineInTheColumnsItIsShownIn) {
         SCOPED_TRACE(c.name);
         TLineStore lines;
         lines.SetTabWidth(c.tabWidth);
-        TScrollWidth width(lines);
+        TColumnMarks columns(lines);
+        TScrollWidth width(columns);
         lines.Add(c.line);
         width.LinesChanged(0, 0);
         EXPECT_EQ(width.Widest(), c.width);

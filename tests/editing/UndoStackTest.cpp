@@ -1,9 +1,146 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
 #include "CoordPrinter.h"
 #include "UndoStack.h"
 
 namespace {
+
+// Offset of place in text whose lines are joined by '\n'.
+size_t OffsetOf(const std::string& text, TBufferCoord place) {
+    size_t offset = 0;
+    for (int line = 0; line < place.Line; ++line) offset = text.find('\n', offset) + 1;
+    return offset + place.Byte;
+}
+
+// text with change made, checking that the bytes it says it removed are
+// the ones there.
+std::string Applied(std::string text, const TEditChange& change) {
+    const size_t at = OffsetOf(text, change.Start);
+    EXPECT_EQ(text.substr(at, change.Removed.size()), change.Removed);
+    return text.replace(at, change.Removed.size(), change.Inserted);
+}
+
+TEditChange Change(TChangeKind kind, TBufferCoord start, std::string removed,
+                   std::string inserted) {
+    TEditChange change;
+    change.Kind = kind;
+    change.Start = start;
+    change.Removed = std::move(removed);
+    change.Inserted = std::move(inserted);
+    return change;
+}
+
+struct JoinCase {
+    const char* name;
+    std::string text;
+    TEditChange first;
+    TEditChange second;
+    bool joins;
+};
+
+constexpr auto Typing = TChangeKind::Typing;
+constexpr auto Back = TChangeKind::DeleteBack;
+constexpr auto Forward = TChangeKind::DeleteForward;
+
+const JoinCase JoinCases[] = {
+    {"typing on", "abc", Change(Typing, {0, 3}, "", "x"), Change(Typing, {0, 4}, "", "y"), true},
+    {"typing two-byte letters", "ab", Change(Typing, {0, 1}, "", "\xD0\xBF"),
+     Change(Typing, {0, 3}, "", "\xD1\x80"), true},
+    {"overwriting on", "abcd", Change(Typing, {0, 1}, "b", "X"), Change(Typing, {0, 2}, "c", "Y"),
+     true},
+    {"overwriting a two-byte letter", "a\xD0\xBF\xD1\x80", Change(Typing, {0, 1}, "\xD0\xBF", "x"),
+     Change(Typing, {0, 2}, "\xD1\x80", "y"), true},
+    {"typing after a break", "ab", Change(Typing, {0, 2}, "", "\n  "),
+     Change(Typing, {1, 2}, "", "z"), true},
+    {"backspace on", "abc", Change(Back, {0, 2}, "c", ""), Change(Back, {0, 1}, "b", ""), true},
+    {"backspace over a break", "ab\ncd", Change(Back, {1, 0}, "c", ""),
+     Change(Back, {0, 2}, "\n", ""), true},
+    {"delete on", "abc", Change(Forward, {0, 0}, "a", ""), Change(Forward, {0, 0}, "b", ""), true},
+    {"delete of a break", "a\nbc", Change(Forward, {0, 1}, "\n", ""),
+     Change(Forward, {0, 1}, "b", ""), true},
+    {"typing elsewhere", "abc", Change(Typing, {0, 3}, "", "x"), Change(Typing, {0, 1}, "", "y"),
+     false},
+    {"backspace after typing", "abc", Change(Typing, {0, 3}, "", "x"),
+     Change(Typing, {0, 3}, "x", ""), false},
+    {"a delete that does not touch the last", "abcd", Change(Forward, {0, 0}, "a", ""),
+     Change(Forward, {0, 2}, "d", ""), false},
+    {"kinds apart", "abc", Change(Back, {0, 2}, "c", ""), Change(Forward, {0, 1}, "b", ""), false},
+};
+
+TEST(JoinChange, TheJoinedChangeDoesWhatThePartsDidInOrder) {
+    for (const JoinCase& c : JoinCases) {
+        SCOPED_TRACE(c.name);
+        TEditChange joined = c.first;
+        joined.SelectionBefore.MoveTo({7, 7});
+        TEditChange second = c.second;
+        second.SelectionAfter.MoveTo({9, 9});
+        ASSERT_EQ(JoinChange(joined, second), c.joins);
+        if (!c.joins) continue;
+        EXPECT_EQ(Applied(c.text, joined), Applied(Applied(c.text, c.first), c.second));
+        EXPECT_EQ(Applied(Applied(c.text, joined),
+                          Change(joined.Kind, joined.Start, joined.Inserted, joined.Removed)),
+                  c.text)
+            << "undone, the text is back";
+        EXPECT_EQ(joined.SelectionBefore.Caret(), (TBufferCoord{7, 7})) << "the first's";
+        EXPECT_EQ(joined.SelectionAfter.Caret(), (TBufferCoord{9, 9})) << "the second's";
+    }
+}
+
+// Random runs of changes, each made to carry on from the last in one of the
+// three ways that join: the record after the run does what the run did.
+TEST(JoinChange, ARunOfJoinedChangesEqualsTheRunAppliedInOrder) {
+    std::mt19937 random(7);
+    const auto pick = [&](int below) { return static_cast<int>(random() % below); };
+    const auto someBytes = [&](int most) {
+        static const std::string alphabet = "ab\n\t\xD0\xBF";
+        std::string bytes;
+        for (int n = pick(most + 1); n > 0; --n) bytes += alphabet[pick(alphabet.size())];
+        return bytes;
+    };
+    for (int run = 0; run < 300; ++run) {
+        SCOPED_TRACE(run);
+        std::string text = someBytes(40) + "0123456789012345678901234567890123456789";
+        const std::string start = text;
+        const TChangeKind kind = static_cast<TChangeKind>(pick(3));
+        // The first change, somewhere in the middle.
+        const size_t at = 20 + pick(10);
+        const auto coordOf = [&](size_t offset) {
+            TBufferCoord place;
+            for (size_t i = 0; i < offset; ++i) {
+                if (text[i] == '\n') {
+                    ++place.Line;
+                    place.Byte = 0;
+                } else {
+                    ++place.Byte;
+                }
+            }
+            return place;
+        };
+        size_t offset = at;
+        size_t length = kind == Typing ? 0 : 1 + pick(3);
+        std::string inserted = kind == Typing ? someBytes(3) : "";
+        TEditChange record = Change(kind, coordOf(offset), text.substr(offset, length), inserted);
+        text = Applied(text, record);
+        for (int step = 0; step < 6; ++step) {
+            if (kind == Typing) {
+                offset += inserted.size();
+                length = pick(2);
+                inserted = someBytes(3);
+            } else {
+                length = 1 + pick(2);
+                if (kind == Back) offset -= length;
+            }
+            const TEditChange next =
+                Change(kind, coordOf(offset), text.substr(offset, length), inserted);
+            text = Applied(text, next);
+            ASSERT_TRUE(JoinChange(record, next));
+        }
+        EXPECT_EQ(Applied(start, record), text);
+    }
+}
 
 TEditChange Typed(int from, TChangeKind kind = TChangeKind::Typing) {
     TEditChange change;
@@ -23,7 +160,11 @@ TEST(UndoStack, GroupsARunOfOneKindOnlyWhenAsked) {
         single.Record(Typed(i), false);
     }
     EXPECT_EQ(grouped.UndoCount(), 1);
-    EXPECT_EQ(grouped.TakeUndo().size(), 3u);
+    const TUndoStep step = grouped.TakeUndo();
+    ASSERT_EQ(step.size(), 1u) << "a run of typing is one record";
+    EXPECT_EQ(step.front().Inserted, "xxx");
+    EXPECT_EQ(step.front().SelectionBefore.Caret(), (TBufferCoord{0, 0}));
+    EXPECT_EQ(step.front().SelectionAfter.Caret(), (TBufferCoord{0, 3}));
     EXPECT_EQ(single.UndoCount(), 3);
 }
 
