@@ -21,8 +21,19 @@ constexpr std::size_t PageSize = 4096;
 // A block keeps up to this much room for a text far smaller than it.
 constexpr std::size_t KeptRoom = std::size_t{64} << 10;
 
-// The capacity word, the length word, the room and the NUL after it.
-std::size_t OwnBlockSize(std::size_t capacity) { return 2 * WordSize + capacity + 1; }
+// The capacity word of a block whose pad keeps its length in its last byte.
+constexpr std::uint32_t PaddedFlag = 0x80000000;
+// Copies run fastest between addresses equal modulo this.
+constexpr std::size_t CopyAlignment = 64;
+
+// The pad, the capacity word, the length word, the room and the NUL after it.
+std::size_t OwnBlockSize(std::size_t pad, std::size_t capacity) {
+    return pad + 2 * WordSize + capacity + 1;
+}
+
+std::size_t Misalignment(std::uint64_t from, std::uint64_t to) {
+    return static_cast<std::size_t>((to - from) % CopyAlignment);
+}
 
 std::uint32_t ReadWord(const char* at) {
     std::uint32_t word;
@@ -52,9 +63,30 @@ TLineText TLineText::Copy(std::string_view bytes) {
 
 TLineText TLineText::WithRoom(std::size_t capacity) {
     CheckLength(capacity);
-    char* allocation = static_cast<char*>(LargeMemory::Allocate(OwnBlockSize(capacity)));
-    TLineText text(allocation + HeaderSize);
-    text.SetCapacity(capacity);
+    return Placed(LargeMemory::Allocate(OwnBlockSize(0, capacity)), 0, capacity);
+}
+
+TLineText TLineText::WithAlignedRoom(std::size_t capacity, std::uint64_t alignAs) {
+    CheckLength(capacity);
+    const std::uint64_t roomOffset = 2 * WordSize;
+    if (OwnBlockSize(CopyAlignment, capacity) >= LargeMemory::KernelThreshold) {
+        // A page-aligned block: the pad is known before it is allocated, and
+        // at least CopyAlignment keeps every choice of it above the threshold.
+        const std::size_t pad = CopyAlignment + Misalignment(roomOffset, alignAs);
+        return Placed(LargeMemory::Allocate(OwnBlockSize(pad, capacity)), pad, capacity);
+    }
+    // A heap block is aligned less, so the pad is chosen once it is known;
+    // the spare bytes behind the NUL are never used.
+    void* allocation = LargeMemory::Allocate(OwnBlockSize(CopyAlignment - 1, capacity));
+    const auto address = reinterpret_cast<std::uintptr_t>(allocation);
+    return Placed(allocation, Misalignment(address + roomOffset, alignAs), capacity);
+}
+
+TLineText TLineText::Placed(void* allocation, std::size_t pad, std::size_t capacity) noexcept {
+    char* start = static_cast<char*>(allocation);
+    if (pad > 0) start[pad - 1] = static_cast<char>(pad);
+    TLineText text(start + pad + HeaderSize);
+    WriteWord(start + pad, capacity | (pad > 0 ? PaddedFlag : 0));
     text.SetLength(0);
     return text;
 }
@@ -77,9 +109,21 @@ bool TLineText::Overlaps(std::string_view bytes) const noexcept {
 
 char* TLineText::Room() noexcept { return fBlock + HeaderSize; }
 
-std::size_t TLineText::Capacity() const noexcept { return ReadWord(Allocation()); }
+std::size_t TLineText::Pad() const noexcept {
+    const bool padded = ReadWord(fBlock - HeaderSize) & PaddedFlag;
+    return padded ? static_cast<unsigned char>(fBlock[-HeaderSize - 1]) : 0;
+}
 
-void TLineText::SetCapacity(std::size_t capacity) noexcept { WriteWord(Allocation(), capacity); }
+std::size_t TLineText::Capacity() const noexcept {
+    return ReadWord(fBlock - HeaderSize) & ~PaddedFlag;
+}
+
+std::size_t TLineText::BlockSize() const noexcept { return OwnBlockSize(Pad(), Capacity()); }
+
+void TLineText::SetCapacity(std::size_t capacity) noexcept {
+    const std::uint32_t padded = ReadWord(fBlock - HeaderSize) & PaddedFlag;
+    WriteWord(fBlock - HeaderSize, capacity | padded);
+}
 
 void TLineText::SetLength(std::size_t length) noexcept {
     WriteWord(fBlock, length);
@@ -89,9 +133,9 @@ void TLineText::SetLength(std::size_t length) noexcept {
 void TLineText::Resize(std::size_t capacity) {
     // Big blocks are remapped by the kernel and small ones mostly grow or
     // shrink where they lie, so the text is rarely copied.
-    void* moved =
-        LargeMemory::Resize(Allocation(), OwnBlockSize(Capacity()), OwnBlockSize(capacity));
-    fBlock = static_cast<char*>(moved) + HeaderSize;
+    const std::size_t pad = Pad();
+    void* moved = LargeMemory::Resize(Allocation(), BlockSize(), OwnBlockSize(pad, capacity));
+    fBlock = static_cast<char*>(moved) + pad + HeaderSize;
     SetCapacity(capacity);
 }
 
@@ -159,6 +203,6 @@ void TLineText::Release() noexcept {
     if (Header() & InChunkFlag)
         TTextChunkFiller::ReleaseChunkText(fBlock);
     else
-        LargeMemory::Free(Allocation(), OwnBlockSize(Capacity()));
+        LargeMemory::Free(Allocation(), BlockSize());
     fBlock = nullptr;
 }

@@ -92,8 +92,10 @@ TLineText TTextFileReader::ReadNextLine(TTextChunkFiller& filler) {
 TLineText TTextFileReader::ReadLongLine(std::size_t scanned) {
     // The line runs at most to the end of the file: a block that large takes
     // it whole without ever moving it, and only the pages read into are used.
-    const std::uint64_t most = fDataEnd + (fFileSize - fFilePos);
-    fLongLine = TLineText::WithRoom(std::min<std::uint64_t>(most, TLineText::MaxLength));
+    const std::uint64_t lineStart = fFilePos - fDataEnd;
+    const std::uint64_t most = fFileSize - lineStart;
+    fLongLine =
+        TLineText::WithAlignedRoom(std::min<std::uint64_t>(most, TLineText::MaxLength), lineStart);
     char* line = fLongLine.Room();
     std::memcpy(line, fBuffer, fDataEnd);
     std::size_t held = fDataEnd;
