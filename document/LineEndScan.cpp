@@ -39,7 +39,7 @@ __attribute__((target("avx2"))) std::uint32_t LineEndMask(const char* p, __m256i
 // Long lines are scanned 64 bytes a step, so that the loop's own cost stays
 // below that of bringing the bytes in.
 __attribute__((target("avx2"))) const char* FindLineEndAvx2(const char* p,
-                                                             const char* to) noexcept {
+                                                            const char* to) noexcept {
     const __m256i lf = _mm256_set1_epi8('\n');
     const __m256i cr = _mm256_set1_epi8('\r');
     for (; to - p >= 64; p += 64) {

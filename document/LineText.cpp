@@ -111,7 +111,7 @@ char* TLineText::Room() noexcept { return fBlock + HeaderSize; }
 
 std::size_t TLineText::Pad() const noexcept {
     const bool padded = ReadWord(fBlock - HeaderSize) & PaddedFlag;
-    return padded ? static_cast<unsigned char>(fBlock[-HeaderSize - 1]) : 0;
+    return padded ? static_cast<unsigned char>(*(fBlock - HeaderSize - 1)) : 0;
 }
 
 std::size_t TLineText::Capacity() const noexcept {

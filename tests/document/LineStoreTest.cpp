@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
-
 #include <unistd.h>
 
 #include <fstream>
@@ -373,16 +372,10 @@ const EditCase EditCases[] = {
      "abc",
      {{0, 3, ""}, {0, 0, "z"}},
      "z"},
-    {"growth past capacity, typing at the end",
-     LineOrigin::OwnBlock,
-     "ab",
-     Typed(2, 300, "c"),
+    {"growth past capacity, typing at the end", LineOrigin::OwnBlock, "ab", Typed(2, 300, "c"),
      "ab" + std::string(300, 'c')},
-    {"growth past capacity, typing at the start of a chunk text",
-     LineOrigin::Chunk,
-     "x",
-     std::vector<ByteEdit>(100, ByteEdit{0, 0, "y"}),
-     std::string(100, 'y') + "x"},
+    {"growth past capacity, typing at the start of a chunk text", LineOrigin::Chunk, "x",
+     std::vector<ByteEdit>(100, ByteEdit{0, 0, "y"}), std::string(100, 'y') + "x"},
     {"1 MiB line, edits at the end and in the middle, then shrunk to a word",
      LineOrigin::OwnBlock,
      std::string(MiB, 'a'),
@@ -474,8 +467,9 @@ TEST(LineStoreEditLine, SendsWhereTheLineChangedThenThatItWasReplaced) {
     store.EditLine(0, 1, 0, "b");
     store.EditLine(0, 0, 0, "");
     store.EndUpdate();
-    EXPECT_EQ(recorder.Take(),
-              "changing, edited 0 at 1 -0 +1, replaced 0, edited 0 at 0 -0 +0, replaced 0, changed");
+    EXPECT_EQ(
+        recorder.Take(),
+        "changing, edited 0 at 1 -0 +1, replaced 0, edited 0 at 0 -0 +0, replaced 0, changed");
 }
 
 struct BadEditCase {
@@ -519,7 +513,8 @@ TEST(LineStoreEditLine, BadPlaceRaisesAndChangesNothing) {
 class TReservedBytes {
   public:
     explicit TReservedBytes(std::size_t size) : fSize(size) {
-        fData = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        fData =
+            ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     }
     ~TReservedBytes() { ::munmap(fData, fSize); }
     std::string_view View() const { return {static_cast<const char*>(fData), fSize}; }

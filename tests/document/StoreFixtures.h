@@ -35,8 +35,7 @@ class TNotificationRecorder {
         };
         store.OnLineEdited = [this](const TLineEdit& e) {
             fEvents.push_back("edited " + std::to_string(e.Line) + " at " + std::to_string(e.At) +
-                              " -" + std::to_string(e.Removed) + " +" +
-                              std::to_string(e.Inserted));
+                              " -" + std::to_string(e.Removed) + " +" + std::to_string(e.Inserted));
         };
     }
 
