@@ -154,23 +154,38 @@ TEST(LineStoreOperations, AddLinesCopiesTextAndObjectAndNotifiesOnce) {
 struct BadIndexCase {
     const char* name;
     std::function<void(TLineStore&)> operation;
-    int index;
+    std::string message;
 };
 
 const BadIndexCase BadIndexCases[] = {
-    {"Delete at Count", [](TLineStore& s) { s.Delete(2); }, 2},
-    {"Delete below 0", [](TLineStore& s) { s.Delete(-1); }, -1},
-    {"Insert beyond Count", [](TLineStore& s) { s.Insert(3, "x"); }, 3},
-    {"Insert below 0", [](TLineStore& s) { s.Insert(-1, "x"); }, -1},
-    {"SetLine at Count", [](TLineStore& s) { s.SetLine(2, "x"); }, 2},
-    {"SetLineObject at Count", [](TLineStore& s) { s.SetLineObject(2, &s); }, 2},
-    {"SetLineRange at Count", [](TLineStore& s) { s.SetLineRange(2, 1); }, 2},
-    {"DeleteLineRange at Count", [](TLineStore& s) { s.DeleteLineRange(2, 1); }, 2},
-    {"Exchange, first bad", [](TLineStore& s) { s.Exchange(5, 7); }, 5},
-    {"Exchange, second bad", [](TLineStore& s) { s.Exchange(0, 7); }, 7},
+    {"Delete at Count", [](TLineStore& s) { s.Delete(2); }, "Invalid stringlist index 2"},
+    {"Delete below 0", [](TLineStore& s) { s.Delete(-1); }, "Invalid stringlist index -1"},
+    {"Insert beyond Count", [](TLineStore& s) { s.Insert(3, "x"); }, "Invalid stringlist index 3"},
+    {"Insert below 0", [](TLineStore& s) { s.Insert(-1, "x"); }, "Invalid stringlist index -1"},
+    {"SetLine at Count", [](TLineStore& s) { s.SetLine(2, "x"); }, "Invalid stringlist index 2"},
+    {"SetLineObject at Count", [](TLineStore& s) { s.SetLineObject(2, &s); },
+     "Invalid stringlist index 2"},
+    {"SetLineRange at Count", [](TLineStore& s) { s.SetLineRange(2, 1); },
+     "Invalid stringlist index 2"},
+    {"DeleteLineRange at Count", [](TLineStore& s) { s.DeleteLineRange(2, 1); },
+     "Invalid stringlist index 2"},
+    {"Exchange, first bad", [](TLineStore& s) { s.Exchange(5, 7); }, "Invalid stringlist index 5"},
+    {"Exchange, second bad", [](TLineStore& s) { s.Exchange(0, 7); }, "Invalid stringlist index 7"},
+    {"EditLine below 0", [](TLineStore& s) { s.EditLine(-1, 0, 0, "x"); },
+     "Invalid stringlist index -1"},
+    {"EditLine at Count", [](TLineStore& s) { s.EditLine(2, 0, 0, "x"); },
+     "Invalid stringlist index 2"},
+    {"EditLine at a byte below 0", [](TLineStore& s) { s.EditLine(1, -1, 0, "x"); },
+     "Invalid line edit at byte -1 of line 1"},
+    {"EditLine past the line's end", [](TLineStore& s) { s.EditLine(1, 2, 0, "x"); },
+     "Invalid line edit at byte 2 of line 1"},
+    {"EditLine removing below 0", [](TLineStore& s) { s.EditLine(1, 0, -1, "x"); },
+     "Invalid line edit at byte 0 of line 1"},
+    {"EditLine removing past the line's end", [](TLineStore& s) { s.EditLine(1, 1, 1, "x"); },
+     "Invalid line edit at byte 1 of line 1"},
 };
 
-TEST(LineStoreErrors, BadIndexRaisesAndChangesNothing) {
+TEST(LineStoreErrors, BadIndexOrByteRaisesAndChangesNothing) {
     for (const BadIndexCase& c : BadIndexCases) {
         SCOPED_TRACE(c.name);
         TLineStore store;
@@ -180,7 +195,7 @@ TEST(LineStoreErrors, BadIndexRaisesAndChangesNothing) {
             c.operation(store);
             ADD_FAILURE() << "no error raised";
         } catch (const ELineStore& e) {
-            EXPECT_EQ(std::string(e.what()), "Invalid stringlist index " + std::to_string(c.index));
+            EXPECT_EQ(std::string(e.what()), c.message);
         }
         EXPECT_EQ(LinesOf(store), (Lines{"a", "b"}));
         EXPECT_EQ(recorder.Take(), "");
@@ -470,42 +485,6 @@ TEST(LineStoreEditLine, SendsWhereTheLineChangedThenThatItWasReplaced) {
     EXPECT_EQ(
         recorder.Take(),
         "changing, edited 0 at 1 -0 +1, replaced 0, edited 0 at 0 -0 +0, replaced 0, changed");
-}
-
-struct BadEditCase {
-    const char* name;
-    int index;
-    int at;
-    int removeCount;
-    std::string message;
-};
-
-const BadEditCase BadEditCases[] = {
-    {"index below 0", -1, 0, 0, "Invalid stringlist index -1"},
-    {"index at Count", 2, 0, 0, "Invalid stringlist index 2"},
-    {"at below 0", 1, -1, 0, "Invalid line edit at byte -1 of line 1"},
-    {"at past the end", 1, 4, 0, "Invalid line edit at byte 4 of line 1"},
-    {"removal below 0", 1, 1, -1, "Invalid line edit at byte 1 of line 1"},
-    {"removal past the end", 1, 1, 3, "Invalid line edit at byte 1 of line 1"},
-};
-
-TEST(LineStoreEditLine, BadPlaceRaisesAndChangesNothing) {
-    for (const BadEditCase& c : BadEditCases) {
-        SCOPED_TRACE(c.name);
-        TLineStore store;
-        Fill(store, {"a", "abc"});
-        TNotificationRecorder recorder(store);
-        try {
-            store.EditLine(c.index, c.at, c.removeCount, "x");
-            ADD_FAILURE() << "no error raised";
-        } catch (const ELineStore& e) {
-            EXPECT_EQ(std::string(e.what()), c.message);
-        }
-        EXPECT_EQ(LinesOf(store), (Lines{"a", "abc"}));
-        EXPECT_EQ(recorder.Take(), "");
-    }
-    TLineStore empty;
-    EXPECT_THROW(empty.EditLine(0, 0, 0, "x"), ELineStore);
 }
 
 // Bytes that cost no memory: untouched pages of a read-only mapping read as
