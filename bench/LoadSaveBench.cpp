@@ -58,7 +58,7 @@ void ReportMemory(const std::string& path, double fileBytes) {
         (after - before) / 1048576.0, (after - before) / fileBytes);
 }
 
-void BenchLoad(const std::string& path, double fileBytes) {
+void BenchLoad(const std::string& path, double fileBytes, bool oneLine) {
     std::vector<double> ours, naive;
     for (int run = 0; run < Runs; ++run) {
         {
@@ -74,11 +74,14 @@ void BenchLoad(const std::string& path, double fileBytes) {
         }
     }
     const double mb = fileBytes / 1e6;
-    std::printf(
-        "  load: median %.3f s (%.0f MB/s); baseline median %.3f s (%.0f MB/s); speed-up %.2f x "
-        "(target >= 4)\n",
-        Median(ours), mb / Median(ours), Median(naive), mb / Median(naive),
-        Median(naive) / Median(ours));
+    std::printf("  load: median %.3f s (%.0f MB/s); baseline median %.3f s (%.0f MB/s); ",
+                Median(ours), mb / Median(ours), Median(naive), mb / Median(naive));
+    // A single line leaves nothing to split, so there the baseline is only
+    // to be matched.
+    if (oneLine)
+        std::printf("time ratio %.2f x (target <= 1)\n", Median(ours) / Median(naive));
+    else
+        std::printf("speed-up %.2f x (target >= 4)\n", Median(naive) / Median(ours));
 }
 
 void BenchSave(const std::string& path, double fileBytes, const std::string& outPath) {
@@ -112,19 +115,51 @@ void BenchCrLfAgainstLf(const std::filesystem::path& folder) {
                 crLf, lf, crLf / lf);
 }
 
+// A keystroke typed and taken back at the end of the 16 MiB line against the
+// same in a 1 KiB line: an edit in place costs the same in both.
+void BenchEditAtTheEnd(const std::filesystem::path& folder) {
+    constexpr int Keys = 1000;
+    TLineStore store;
+    store.LoadFile((folder / "oneline-16m.html").string());
+    store.Add(std::string(1024, 'x'));
+    auto typeAndTakeBack = [&](int line) {
+        const int end = static_cast<int>(store.GetLine(line).size());
+        for (int i = 0; i < Keys; ++i) {
+            store.EditLine(line, end, 0, "k");
+            store.EditLine(line, end, 1, "");
+        }
+    };
+    const auto [longLine, shortLine] =
+        MedianSecondsByTurns([&] { typeAndTakeBack(0); }, [&] { typeAndTakeBack(1); });
+    std::printf(
+        "EditLine insertion + deletion at the end: 16 MiB line %.3f us, 1 KiB line %.3f us = "
+        "%.2f x\n",
+        longLine / Keys * 1e6, shortLine / Keys * 1e6, longLine / shortLine);
+
+    const long before = ResidentBytes();
+    const int end = static_cast<int>(store.GetLine(0).size());
+    for (int i = 0; i < Keys; ++i) store.EditLine(0, end + i, 0, "k");
+    std::printf(
+        "resident memory after %d one-byte insertions at the end of the 16 MiB line: %+.2f MiB "
+        "(target <= 1)\n",
+        Keys, (ResidentBytes() - before) / 1048576.0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::filesystem::path folder = Folder(argc, argv);
-    for (const char* name : {"corpus-lf.html", "corpus-crlf.html", "oneline-256k.html",
-                             "oneline-1m.html", "oneline-4m.html", "oneline-16m.html"}) {
+    for (const std::string name : {"corpus-lf.html", "corpus-crlf.html", "oneline-256k.html",
+                                   "oneline-1m.html", "oneline-4m.html", "oneline-16m.html"}) {
         const std::string path = (folder / name).string();
         const double fileBytes = static_cast<double>(std::filesystem::file_size(path));
-        std::printf("%s (%.1f MiB), medians of %d runs:\n", name, fileBytes / 1048576.0, Runs);
+        std::printf("%s (%.1f MiB), medians of %d runs:\n", name.c_str(), fileBytes / 1048576.0,
+                    Runs);
         ReportMemory(path, fileBytes);
-        BenchLoad(path, fileBytes);
+        BenchLoad(path, fileBytes, name.starts_with("oneline"));
         BenchSave(path, fileBytes, (folder / "bench-save.out").string());
     }
     BenchCrLfAgainstLf(folder);
+    BenchEditAtTheEnd(folder);
     return 0;
 }

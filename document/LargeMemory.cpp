@@ -10,8 +10,6 @@
 namespace LargeMemory {
 namespace {
 
-constexpr std::size_t KernelThreshold = std::size_t{1} << 20;
-
 bool FromKernel(std::size_t bytes) { return bytes >= KernelThreshold; }
 
 void AskForHugePages(void* block, std::size_t bytes) {
@@ -25,6 +23,20 @@ void* MapAnonymous(std::size_t bytes) {
     return block;
 }
 
+// A mapping that starts on a huge page, so that every whole huge page inside
+// it can be backed by one; an unaligned mapping loses one at each end. Maps a
+// huge page more, then gives back the unaligned head and what is left behind.
+char* MapOnHugePage(std::size_t bytes) {
+    constexpr std::size_t PageSize = 4096;
+    const std::size_t mapped = (bytes + PageSize - 1) / PageSize * PageSize;
+    char* raw = static_cast<char*>(MapAnonymous(mapped + HugePageSize));
+    const auto address = reinterpret_cast<std::uintptr_t>(raw);
+    const std::size_t head = (HugePageSize - address % HugePageSize) % HugePageSize;
+    if (head > 0) munmap(raw, head);
+    munmap(raw + head + mapped, HugePageSize - head);
+    return raw + head;
+}
+
 }  // namespace
 
 void* Allocate(std::size_t bytes) {
@@ -33,7 +45,7 @@ void* Allocate(std::size_t bytes) {
         if (block == nullptr) throw std::bad_alloc();
         return block;
     }
-    void* block = MapAnonymous(bytes);
+    void* block = MapOnHugePage(bytes);
     AskForHugePages(block, bytes);
     return block;
 }
@@ -67,13 +79,7 @@ void Free(void* block, std::size_t bytes) noexcept {
 }
 
 void* AllocateAlignedChunk(bool hugePages) {
-    // Map twice the size, then give back the unaligned head and the tail.
-    char* raw = static_cast<char*>(MapAnonymous(2 * HugePageSize));
-    const auto address = reinterpret_cast<std::uintptr_t>(raw);
-    const std::size_t head = (HugePageSize - address % HugePageSize) % HugePageSize;
-    if (head > 0) munmap(raw, head);
-    char* chunk = raw + head;
-    munmap(chunk + HugePageSize, HugePageSize - head);
+    char* chunk = MapOnHugePage(HugePageSize);
     if (hugePages) AskForHugePages(chunk, HugePageSize);
     return chunk;
 }

@@ -2,13 +2,17 @@
 
 #include <cstddef>
 
-// Raw memory for the document's big arrays. Blocks from a megabyte up come
-// straight from the kernel with transparent huge pages requested: on these
-// machines faulting in fresh 4 KiB pages costs far more than filling them.
+// Raw memory for the document's big arrays. Blocks that a huge page can back
+// come straight from the kernel with transparent huge pages requested: on
+// these machines faulting in fresh 4 KiB pages costs far more than filling
+// them. Smaller blocks come from the heap, which reuses memory already
+// faulted in.
 namespace LargeMemory {
 
 // Huge pages are 2 MiB; chunks of this size and alignment can be backed by one.
 constexpr std::size_t HugePageSize = std::size_t{2} << 20;
+// Blocks of this size and more come from the kernel and start on a huge page.
+constexpr std::size_t KernelThreshold = HugePageSize;
 
 // Throws std::bad_alloc when the memory cannot be had.
 void* Allocate(std::size_t bytes);

@@ -1,5 +1,6 @@
 #pragma once
 
 // The first CR or LF byte in [from, to), or `to` when there is none. Loading
-// spends most of its scan here, so it looks at sixteen bytes a step.
+// spends most of its scan here, so it looks at 64 bytes a step where the
+// processor has AVX2, and at 16 elsewhere on x86-64.
 const char* FindLineEnd(const char* from, const char* to) noexcept;

@@ -308,20 +308,21 @@ void TLineStore::SetLine(int index, std::string_view text) {
 
 void TLineStore::EditLine(int index, int at, int removeCount, std::string_view bytes) {
     CheckIndex(index);
-    const std::string_view old = fLines[index].Text.View();
-    if (at < 0 || removeCount < 0 || static_cast<std::size_t>(at) + removeCount > old.size())
+    const std::size_t length = fLines[index].Text.View().size();
+    if (at < 0 || removeCount < 0 || static_cast<std::size_t>(at) + removeCount > length)
         throw ELineStore("Invalid line edit at byte " + std::to_string(at) + " of line " +
                          std::to_string(index));
-    std::string text;
-    text.reserve(old.size() - removeCount + bytes.size());
-    text.append(old.substr(0, at)).append(bytes).append(old.substr(at + removeCount));
-    TPendingText replacement(TLineText::Copy(text));
+    // Making room may move the line, and the edit moves bytes within it, so
+    // bytes taken from the line itself are copied first.
+    std::string ownBytes;
+    if (fLines[index].Text.Overlaps(bytes)) bytes = ownBytes.assign(bytes);
+    // The only step that can fail comes before anything is sent or changed.
+    fLines[index].Text.MakeRoom(length - removeCount + bytes.size());
     Bracketed([&] {
         TLineRec& rec = fLines[index];
         fWidestLineIndex = -1;
         rec.WidthFlags = WidthUnknown;
-        rec.Text.Release();
-        rec.Text = replacement.Take();
+        rec.Text.Replace(at, removeCount, bytes);
         Notify(OnLineEdited, TLineEdit{index, at, removeCount, static_cast<int>(bytes.size())});
         Notify(OnLineReplaced, index);
     });
@@ -424,7 +425,7 @@ void TLineStore::LoadFrom(TTextFileReader& reader) {
     Bracketed([&] {
         Clear();
         TTextChunkFiller filler(reader.FileSize());
-        while (!reader.AtEnd()) AppendInBracket(filler.Store(reader.ReadNextLine()));
+        while (!reader.AtEnd()) AppendInBracket(reader.ReadNextLine(filler));
         fCrLfLineEnds = reader.CrLfSeen();
     });
 }

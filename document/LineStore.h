@@ -79,8 +79,12 @@ class TLineStore {
     // On an empty store, index 0 appends instead.
     void SetLine(int index, std::string_view text);
     // Replaces removeCount bytes of the line from byte at by bytes, which may
-    // not be part of the line itself. at and removeCount must lie within the
-    // line; an empty store has no line to edit.
+    // be part of the line itself, changing the line where it lies: a small
+    // edit costs a move of the bytes after it, not a copy of the line. at and
+    // removeCount must lie within the line; an empty store has no line to
+    // edit. Throws ELineStore for a bad index or span and for a line that
+    // would pass TLineText::MaxLength, std::bad_alloc when no memory is left;
+    // the line is then as it was and nothing is sent.
     void EditLine(int index, int at, int removeCount, std::string_view bytes);
     void* GetLineObject(int index) const;
     void SetLineObject(int index, void* object);

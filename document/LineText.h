@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <type_traits>
@@ -11,8 +12,12 @@ class TTextChunkFiller;
 // calls Release exactly once, because records are moved with memmove and a
 // destructor would run on stale copies.
 //
-// A block is a 32-bit header (the length, and a flag for texts that live in a
-// shared chunk), the bytes, and a NUL that is not part of the text.
+// The pointer points at a 32-bit length word (with a flag for texts that live
+// in a shared chunk), which the bytes and a NUL that is not part of the text
+// follow. A text in a block of its own also has a capacity word just before
+// the length word, and room for that many bytes and the NUL: edits change such
+// a block in place, so typing into a long line costs no copy of it. Such a
+// block may start with a pad that places the bytes where a reader wants them.
 class TLineText {
   public:
     // The longest line a text can hold.
@@ -20,13 +25,40 @@ class TLineText {
 
     TLineText() = default;
 
-    // A copy of the bytes in a block of its own. Throws ELineStore for a line
-    // longer than MaxLength.
+    // A copy of the bytes in a block of its own, without room to spare.
+    // Throws ELineStore for a line longer than MaxLength.
     static TLineText Copy(std::string_view bytes);
+    // An empty text in a block of its own with room for capacity bytes, for a
+    // caller that writes the bytes into Room itself and then sets the length.
+    static TLineText WithRoom(std::size_t capacity);
+    // The same with the first byte of the room at an address congruent to
+    // alignAs modulo 64. A file read into the room from offset alignAs then
+    // copies between equally aligned addresses, which runs twice as fast.
+    static TLineText WithAlignedRoom(std::size_t capacity, std::uint64_t alignAs);
 
     // The view's data is always followed by a NUL byte, so it can be handed to
     // code that reads up to a terminator; NUL bytes inside the line are kept.
     std::string_view View() const noexcept;
+    // Whether bytes share memory with this text.
+    bool Overlaps(std::string_view bytes) const noexcept;
+
+    // For a text in a block of its own: its first byte, Capacity bytes of
+    // room, and the length that takes the first bytes of the room as the text
+    // and ends it with a NUL.
+    char* Room() noexcept;
+    std::size_t Capacity() const noexcept;
+    void SetLength(std::size_t length) noexcept;
+    // Gives back the room beyond the text when it is worth a call.
+    void FitRoom() noexcept;
+
+    // Makes a block of its own ready to hold length bytes, moving a chunk text
+    // out of its chunk and growing by half at least, so that a run of small
+    // insertions costs amortised constant time. Throws ELineStore past
+    // MaxLength and std::bad_alloc; either way the text is as it was.
+    void MakeRoom(std::size_t length);
+    // Replaces removeCount bytes from at by bytes. MakeRoom has made room for
+    // the result; bytes may not overlap the text.
+    void Replace(std::size_t at, std::size_t removeCount, std::string_view bytes) noexcept;
 
     void Release() noexcept;
 
@@ -37,7 +69,16 @@ class TLineText {
     static constexpr std::size_t HeaderSize = sizeof(std::uint32_t);
 
     explicit TLineText(char* block) : fBlock(block) {}
+    static TLineText Placed(void* allocation, std::size_t pad, std::size_t capacity) noexcept;
     std::uint32_t Header() const noexcept;
+    bool OwnsBlock() const noexcept { return fBlock != nullptr && !(Header() & InChunkFlag); }
+    std::size_t Pad() const noexcept;
+    char* Allocation() const noexcept { return fBlock - HeaderSize - Pad(); }
+    std::size_t BlockSize() const noexcept;
+    void SetCapacity(std::size_t capacity) noexcept;
+    void Resize(std::size_t capacity);
+    void MoveToOwnBlock(std::size_t capacity);
+    void ShrinkIfFarTooLarge() noexcept;
 
     char* fBlock = nullptr;
 };

@@ -5,35 +5,57 @@
 #include <string_view>
 
 #include "FileDescriptor.h"
+#include "LineText.h"
 #include "TextFiler.h"
 
-// Reads a text file line by line through a buffer that a long line grows once
-// to the size of the rest of the file. CR LF, LF and CR each end a line; LF CR
+class TTextChunkFiller;
+
+// Reads a text file line by line through a buffer. A line longer than the
+// buffer is read straight into a block of its own sized for the rest of the
+// file, which becomes the line's text. CR LF, LF and CR each end a line; LF CR
 // is two line ends. Every other byte, NUL included, is text. A line end at the
 // very end of the file adds no empty line.
 class TTextFileReader : public TTextFiler {
   public:
     // Opens an existing regular file; anything else raises EFOpenError.
     explicit TTextFileReader(const std::string& fileName);
+    ~TTextFileReader();
 
     bool AtEnd() const { return fBufferPos == fDataEnd && fFilePos >= fFileSize; }
-    // The next line without its line end. The view stays valid until the
-    // next call. Raises EReadError when the file delivers fewer bytes than
-    // its size promised.
-    std::string_view ReadNextLine();
+    // The next line without its line end, placed by filler, or the block a
+    // long line was read into; the caller owns it. Raises EReadError when the
+    // file delivers fewer bytes than its size promised, and ELineStore for a
+    // line longer than TLineText::MaxLength.
+    TLineText ReadNextLine(TTextChunkFiller& filler);
 
     // The file's size as taken when it was opened.
     std::uint64_t FileSize() const { return fFileSize; }
 
   private:
+    // Where a line ends in the data read so far: its bytes stop at Stop and
+    // the next line starts at Next. Next is null when the data cannot tell
+    // yet (no line end, or a CR that the next byte may pair with); Stop is
+    // then where the scan goes on once more is read.
+    struct TLineEnd {
+        const char* Stop;
+        const char* Next;
+    };
+
+    TLineEnd FindEnd(const char* from, const char* end);
+    // Reads up to room bytes, fewer only at the end of the file.
+    std::size_t ReadInto(char* into, std::size_t room);
     void RefillBuffer();
-    std::string_view TakeLine(const char* end, std::size_t next);
+    std::string_view TakeLine(const char* end, const char* next);
     void KeepUnfinishedLine();
-    void GrowToRestOfFile();
+    TLineText ReadLongLine(std::size_t scanned);
+    // Puts the bytes read past a long line into the buffer.
+    void KeepRest(const char* from, const char* end);
 
     TFileDescriptor fFile;
     // End of the bytes read into the buffer; data beyond it is stale.
     std::size_t fDataEnd = 0;
     std::uint64_t fFilePos = 0;
     std::uint64_t fFileSize = 0;
+    // The long line being read, released if reading it fails.
+    TLineText fLongLine;
 };

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "Errors.h"
 #include "LineStore.h"
+#include "LineText.h"
 #include "StoreFixtures.h"
 
 namespace {
@@ -168,25 +174,42 @@ TEST(LineStoreOperations, AddLinesCopiesTextAndObjectAndNotifiesOnce) {
 struct BadIndexCase {
     const char* name;
     std::function<void(TLineStore&)> operation;
-    int index;
+    std::string message;
 };
 
 const BadIndexCase BadIndexCases[] = {
-    {"Delete at Count", [](TLineStore& s) { s.Delete(2); }, 2},
-    {"Delete below 0", [](TLineStore& s) { s.Delete(-1); }, -1},
-    {"Insert beyond Count", [](TLineStore& s) { s.Insert(3, "x"); }, 3},
-    {"Insert below 0", [](TLineStore& s) { s.Insert(-1, "x"); }, -1},
-    {"InsertLines beyond Count", [](TLineStore& s) { s.InsertLines(3, "x\ny"); }, 3},
-    {"InsertLines below 0", [](TLineStore& s) { s.InsertLines(-1, "x"); }, -1},
-    {"SetLine at Count", [](TLineStore& s) { s.SetLine(2, "x"); }, 2},
-    {"SetLineObject at Count", [](TLineStore& s) { s.SetLineObject(2, &s); }, 2},
-    {"SetLineRange at Count", [](TLineStore& s) { s.SetLineRange(2, 1); }, 2},
-    {"DeleteLineRange at Count", [](TLineStore& s) { s.DeleteLineRange(2, 1); }, 2},
-    {"Exchange, first bad", [](TLineStore& s) { s.Exchange(5, 7); }, 5},
-    {"Exchange, second bad", [](TLineStore& s) { s.Exchange(0, 7); }, 7},
+    {"Delete at Count", [](TLineStore& s) { s.Delete(2); }, "Invalid stringlist index 2"},
+    {"Delete below 0", [](TLineStore& s) { s.Delete(-1); }, "Invalid stringlist index -1"},
+    {"Insert beyond Count", [](TLineStore& s) { s.Insert(3, "x"); }, "Invalid stringlist index 3"},
+    {"Insert below 0", [](TLineStore& s) { s.Insert(-1, "x"); }, "Invalid stringlist index -1"},
+    {"InsertLines beyond Count", [](TLineStore& s) { s.InsertLines(3, "x\ny"); },
+     "Invalid stringlist index 3"},
+    {"InsertLines below 0", [](TLineStore& s) { s.InsertLines(-1, "x"); },
+     "Invalid stringlist index -1"},
+    {"SetLine at Count", [](TLineStore& s) { s.SetLine(2, "x"); }, "Invalid stringlist index 2"},
+    {"SetLineObject at Count", [](TLineStore& s) { s.SetLineObject(2, &s); },
+     "Invalid stringlist index 2"},
+    {"SetLineRange at Count", [](TLineStore& s) { s.SetLineRange(2, 1); },
+     "Invalid stringlist index 2"},
+    {"DeleteLineRange at Count", [](TLineStore& s) { s.DeleteLineRange(2, 1); },
+     "Invalid stringlist index 2"},
+    {"Exchange, first bad", [](TLineStore& s) { s.Exchange(5, 7); }, "Invalid stringlist index 5"},
+    {"Exchange, second bad", [](TLineStore& s) { s.Exchange(0, 7); }, "Invalid stringlist index 7"},
+    {"EditLine below 0", [](TLineStore& s) { s.EditLine(-1, 0, 0, "x"); },
+     "Invalid stringlist index -1"},
+    {"EditLine at Count", [](TLineStore& s) { s.EditLine(2, 0, 0, "x"); },
+     "Invalid stringlist index 2"},
+    {"EditLine at a byte below 0", [](TLineStore& s) { s.EditLine(1, -1, 0, "x"); },
+     "Invalid line edit at byte -1 of line 1"},
+    {"EditLine past the line's end", [](TLineStore& s) { s.EditLine(1, 2, 0, "x"); },
+     "Invalid line edit at byte 2 of line 1"},
+    {"EditLine removing below 0", [](TLineStore& s) { s.EditLine(1, 0, -1, "x"); },
+     "Invalid line edit at byte 0 of line 1"},
+    {"EditLine removing past the line's end", [](TLineStore& s) { s.EditLine(1, 1, 1, "x"); },
+     "Invalid line edit at byte 1 of line 1"},
 };
 
-TEST(LineStoreErrors, BadIndexRaisesAndChangesNothing) {
+TEST(LineStoreErrors, BadIndexOrByteRaisesAndChangesNothing) {
     for (const BadIndexCase& c : BadIndexCases) {
         SCOPED_TRACE(c.name);
         TLineStore store;
@@ -196,7 +219,7 @@ TEST(LineStoreErrors, BadIndexRaisesAndChangesNothing) {
             c.operation(store);
             ADD_FAILURE() << "no error raised";
         } catch (const ELineStore& e) {
-            EXPECT_EQ(std::string(e.what()), "Invalid stringlist index " + std::to_string(c.index));
+            EXPECT_EQ(std::string(e.what()), c.message);
         }
         EXPECT_EQ(LinesOf(store), (Lines{"a", "b"}));
         EXPECT_EQ(recorder.Take(), "");
@@ -348,6 +371,235 @@ TEST(LineStoreSetText, SplitsOnEveryLineEndStyle) {
         store.SetText(c.text);
         EXPECT_EQ(LinesOf(store), c.lines);
         EXPECT_TRUE(store.CrLfLineEnds()) << "SetText leaves the line-end style alone";
+    }
+}
+
+struct ByteEdit {
+    int at;
+    int removeCount;
+    std::string bytes;
+};
+
+// Where a line's text lives before its first edit.
+enum class LineOrigin {
+    OwnBlock,  // Add: a block of its own, no room to spare
+    Chunk,     // SetText: a shared chunk with its neighbours
+    NoBlock,   // an empty line
+};
+
+struct EditCase {
+    const char* name;
+    LineOrigin origin;
+    std::string line;
+    std::vector<ByteEdit> edits;
+    std::string result;
+};
+
+std::vector<ByteEdit> Typed(int from, int count, const std::string& key) {
+    std::vector<ByteEdit> edits;
+    for (int i = 0; i < count; ++i) edits.push_back({from + i * int(key.size()), 0, key});
+    return edits;
+}
+
+const int MiB = 1 << 20;
+
+const EditCase EditCases[] = {
+    {"insert at the start", LineOrigin::OwnBlock, "world", {{0, 0, "hello "}}, "hello world"},
+    {"insert in the middle", LineOrigin::OwnBlock, "held", {{2, 0, "llo wor"}}, "hello world"},
+    {"insert at the end", LineOrigin::OwnBlock, "hello", {{5, 0, " world"}}, "hello world"},
+    {"replace in the middle", LineOrigin::OwnBlock, "hello world", {{4, 3, "_"}}, "hell_orld"},
+    {"backspace twice", LineOrigin::OwnBlock, "abc", {{2, 1, ""}, {1, 1, ""}}, "a"},
+    {"delete to empty", LineOrigin::OwnBlock, "abc", {{0, 3, ""}}, ""},
+    {"type into an empty line", LineOrigin::NoBlock, "", {{0, 0, "x"}, {1, 0, "y"}}, "xy"},
+    {"nothing into an empty line", LineOrigin::NoBlock, "", {{0, 0, ""}}, ""},
+    {"chunk text, insert", LineOrigin::Chunk, "chunked", {{7, 0, "!"}}, "chunked!"},
+    {"chunk text, delete to empty and type",
+     LineOrigin::Chunk,
+     "abc",
+     {{0, 3, ""}, {0, 0, "z"}},
+     "z"},
+    {"growth past capacity, typing at the end", LineOrigin::OwnBlock, "ab", Typed(2, 300, "c"),
+     "ab" + std::string(300, 'c')},
+    {"growth past capacity, typing at the start of a chunk text", LineOrigin::Chunk, "x",
+     std::vector<ByteEdit>(100, ByteEdit{0, 0, "y"}), std::string(100, 'y') + "x"},
+    {"1 MiB line, edits at the end and in the middle, then shrunk to a word",
+     LineOrigin::OwnBlock,
+     std::string(MiB, 'a'),
+     {{MiB, 0, "tail"}, {MiB / 2, 0, "mid"}, {MiB + 3, 4, ""}, {0, MiB / 2, ""}, {3, MiB / 2, ""}},
+     "mid"},
+};
+
+// The line's neighbours in the store, which an edit that wrote past its
+// own bytes (into a shared chunk, say) would change.
+const Lines Neighbours = {"before", "after"};
+
+void MakeLine(TLineStore& store, LineOrigin origin, const std::string& line) {
+    if (origin == LineOrigin::Chunk)
+        store.SetText(Neighbours[0] + "\n" + line + "\n" + Neighbours[1]);
+    else
+        Fill(store, {Neighbours[0], line, Neighbours[1]});
+}
+
+TEST(LineStoreEditLine, ChangesTheBytesOfEveryKindOfLine) {
+    for (const EditCase& c : EditCases) {
+        SCOPED_TRACE(c.name);
+        TLineStore store;
+        MakeLine(store, c.origin, c.line);
+        std::string model = c.line;
+        for (const ByteEdit& edit : c.edits) {
+            store.EditLine(1, edit.at, edit.removeCount, edit.bytes);
+            model.replace(edit.at, edit.removeCount, edit.bytes);
+            const std::string_view line = store.GetLine(1);
+            ASSERT_EQ(line, model) << "after an edit at " << edit.at;
+            ASSERT_EQ(line.data()[line.size()], '\0');
+        }
+        EXPECT_EQ(store.GetLine(1), c.result);
+        EXPECT_EQ(store.GetLine(0), Neighbours[0]);
+        EXPECT_EQ(store.GetLine(2), Neighbours[1]);
+    }
+}
+
+TEST(LineStoreEditLine, SmallEditsOfALongLineStayInItsBlock) {
+    TLineStore store;
+    Fill(store, {std::string(MiB, 'a')});
+    int moves = 0;
+    const char* data = store.GetLine(0).data();
+    auto countMove = [&] {
+        if (store.GetLine(0).data() != data) ++moves;
+        data = store.GetLine(0).data();
+    };
+    for (int i = 0; i < 1000; ++i) {
+        store.EditLine(0, MiB + i, 0, "b");
+        countMove();
+        store.EditLine(0, MiB / 2, 0, "c");
+        countMove();
+        store.EditLine(0, MiB / 2, 1, "");
+        countMove();
+    }
+    EXPECT_LE(moves, 1) << "only the first insertion into a full block may move it";
+    EXPECT_EQ(store.GetLine(0), std::string(MiB, 'a') + std::string(1000, 'b'));
+}
+
+TEST(LineStoreEditLine, BytesMayComeFromTheLineItself) {
+    for (LineOrigin origin : {LineOrigin::OwnBlock, LineOrigin::Chunk}) {
+        SCOPED_TRACE(static_cast<int>(origin));
+        TLineStore store;
+        MakeLine(store, origin, "abc");
+        std::string model = "abc";
+        for (int i = 0; i < 12; ++i) {
+            // Each doubling outgrows the block the inserted bytes come from.
+            store.EditLine(1, static_cast<int>(model.size()), 0, store.GetLine(1));
+            model += model;
+            store.EditLine(1, 0, 1, store.GetLine(1).substr(1, 2));
+            model.replace(0, 1, model.substr(1, 2));
+        }
+        EXPECT_EQ(store.GetLine(1), model);
+    }
+}
+
+TEST(LineStoreEditLine, SendsWhereTheLineChangedThenThatItWasReplaced) {
+    TLineStore store;
+    Fill(store, {"a", "hello"});
+    store.SetLineRange(1, 5);
+    const int width = store.LineWidth(1);
+    TNotificationRecorder recorder(store);
+
+    store.EditLine(1, 1, 2, "\tY!");
+    EXPECT_EQ(recorder.Take(), "changing, edited 1 at 1 -2 +3, replaced 1, changed");
+    EXPECT_EQ(store.LineWidth(1), width + 7) << "the width is taken again, with the tab";
+    EXPECT_EQ(store.LineRange(1), 5) << "an edited line keeps its range";
+
+    store.BeginUpdate();
+    store.EditLine(0, 1, 0, "b");
+    store.EditLine(0, 0, 0, "");
+    store.EndUpdate();
+    EXPECT_EQ(
+        recorder.Take(),
+        "changing, edited 0 at 1 -0 +1, replaced 0, edited 0 at 0 -0 +0, replaced 0, changed");
+}
+
+// Bytes that cost no memory: untouched pages of a read-only mapping read as
+// zeros and are never backed.
+class TReservedBytes {
+  public:
+    explicit TReservedBytes(std::size_t size) : fSize(size) {
+        fData =
+            ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    }
+    ~TReservedBytes() { ::munmap(fData, fSize); }
+    std::string_view View() const { return {static_cast<const char*>(fData), fSize}; }
+
+  private:
+    void* fData;
+    std::size_t fSize;
+};
+
+TEST(LineStoreEditLine, ALineLongerThanTheLimitIsRefused) {
+    TReservedBytes huge(TLineText::MaxLength);
+    ASSERT_NE(huge.View().data(), MAP_FAILED);
+    for (LineOrigin origin : {LineOrigin::OwnBlock, LineOrigin::Chunk}) {
+        TLineStore store;
+        MakeLine(store, origin, "ab");
+        TNotificationRecorder recorder(store);
+        try {
+            store.EditLine(1, 1, 0, huge.View());
+            ADD_FAILURE() << "no error raised";
+        } catch (const ELineStore& e) {
+            EXPECT_EQ(std::string(e.what()), "Line too long: 2147483649 bytes");
+        }
+        EXPECT_EQ(store.GetLine(1), "ab");
+        EXPECT_EQ(recorder.Take(), "");
+    }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VELMORA_TEST_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELMORA_TEST_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+// Lowers the address-space limit to what the process has now plus a little,
+// so that a large allocation fails as it would on a full machine.
+class TAddressSpaceLimit {
+  public:
+    explicit TAddressSpaceLimit(std::size_t extra) {
+        ::getrlimit(RLIMIT_AS, &fOld);
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        rlimit lowered = fOld;
+        lowered.rlim_cur = static_cast<rlim_t>(pages) * ::sysconf(_SC_PAGESIZE) + extra;
+        ::setrlimit(RLIMIT_AS, &lowered);
+    }
+    ~TAddressSpaceLimit() { ::setrlimit(RLIMIT_AS, &fOld); }
+
+  private:
+    rlimit fOld{};
+};
+
+TEST(LineStoreEditLine, AFailedAllocationLeavesTheLineAsItWas) {
+#ifdef VELMORA_TEST_ADDRESS_SANITIZER
+    GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than any limit";
+#endif
+    TReservedBytes big(std::size_t{256} << 20);
+    ASSERT_NE(big.View().data(), MAP_FAILED);
+    for (const std::string& line : {std::string(MiB, 'a'), std::string(100, 'b')}) {
+        for (LineOrigin origin : {LineOrigin::OwnBlock, LineOrigin::Chunk}) {
+            SCOPED_TRACE(std::to_string(line.size()) + " bytes, origin " +
+                         std::to_string(static_cast<int>(origin)));
+            TLineStore store;
+            MakeLine(store, origin, line);
+            TNotificationRecorder recorder(store);
+            {
+                TAddressSpaceLimit limit(std::size_t{64} << 20);
+                EXPECT_THROW(store.EditLine(1, 1, 0, big.View()), std::bad_alloc);
+            }
+            EXPECT_EQ(store.GetLine(1), line);
+            EXPECT_EQ(recorder.Take(), "");
+            store.EditLine(1, 1, 0, "x");
+            EXPECT_EQ(store.GetLine(1).substr(0, 3), line.substr(0, 1) + "x" + line.substr(1, 1));
+        }
     }
 }
 

@@ -33,6 +33,10 @@ class TNotificationRecorder {
         store.OnLineReplaced = [this](int i) {
             fEvents.push_back("replaced " + std::to_string(i));
         };
+        store.OnLineEdited = [this](const TLineEdit& e) {
+            fEvents.push_back("edited " + std::to_string(e.Line) + " at " + std::to_string(e.At) +
+                              " -" + std::to_string(e.Removed) + " +" + std::to_string(e.Inserted));
+        };
     }
 
     // The events since the last call, joined by commas.

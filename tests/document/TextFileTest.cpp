@@ -108,11 +108,24 @@ TEST(TextFileFormat, CrLfAcrossTheBufferBoundaryIsOneLineEnd) {
     }
 }
 
-// A line that fills more than half the buffer has the buffer sized for the
-// rest of the file, and is then read on in steps that double what is held.
+Lines Concat(Lines first, const Lines& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+// A line longer than the buffer is read into a block sized for the rest of
+// the file, in steps that double what is held.
 TEST(TextFileFormat, ALineOutgrowingTheBufferLoadsWhole) {
     const std::size_t half = TTextFileReader::InitialBufferSize / 2;
     const std::string atHalf(half, 'x'), pastHalf(half + 1, 'x'), longLine(300000, 'x');
+    // The read that ends a long line brings more bytes of later lines than
+    // the buffer holds.
+    Lines shortLines;
+    std::string manyShort;
+    for (int i = 0; manyShort.size() < 3 * TTextFileReader::InitialBufferSize; ++i) {
+        shortLines.push_back("line " + std::to_string(i));
+        manyShort += shortLines.back() + "\r\n";
+    }
     const struct {
         const char* name;
         std::string file;
@@ -128,6 +141,9 @@ TEST(TextFileFormat, ALineOutgrowingTheBufferLoadsWhole) {
         {"long line ending the file with CR", longLine + "\r", {longLine}, false},
         {"long line ending the file with LF CR", longLine + "\n\r", {longLine, ""}, false},
         {"long line, lone CR, long line", longLine + "\r" + longLine, {longLine, longLine}, false},
+        {"long line, then more short lines than a buffer holds",
+         std::string(40000, 'x') + "\n" + manyShort, Concat({std::string(40000, 'x')}, shortLines),
+         true},
         {"NUL bytes inside a long line",
          longLine + "\0"s + longLine,
          {longLine + "\0"s + longLine},

@@ -1,5 +1,8 @@
-// Any bytes load without a crash, and a loaded file saved and loaded again
-// gives the same lines and the same line-end style.
+// Any bytes load into the lines that the line-end rules give, with the
+// line-end style they give; a loaded file saved and loaded again gives the
+// same lines and style. A 0xFF byte and the byte after it stand for a run of
+// text that outgrows the reader's buffer and ends within a few bytes of a
+// multiple of its size, where the reader's read steps end.
 
 #include <unistd.h>
 
@@ -8,11 +11,21 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "Errors.h"
 #include "LineStore.h"
+#include "TextFileReader.h"
 
 namespace {
+
+constexpr std::size_t MaxFileSize = std::size_t{256} << 10;
+
+std::size_t LongRun(std::uint8_t shape) {
+    const std::size_t step = TTextFileReader::InitialBufferSize;
+    return step * (1 + shape / 64) - 32 + shape % 64;
+}
 
 // tmpfs where there is one, so the save's flush to disk costs nothing.
 std::filesystem::path WorkFolder() {
@@ -27,16 +40,64 @@ std::filesystem::path WorkFolder() {
     return folder;
 }
 
+std::string FileBytes(const std::uint8_t* data, std::size_t size) {
+    std::string bytes;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (data[i] == 0xFF && i + 1 < size && bytes.size() + LongRun(0xFF) <= MaxFileSize) {
+            ++i;
+            bytes.append(LongRun(data[i]), static_cast<char>('a' + i % 26));
+        } else {
+            bytes += static_cast<char>(data[i]);
+        }
+    }
+    return bytes;
+}
+
+// The line-end rules, one byte at a time: CR LF, LF and CR each end a line,
+// and a line end at the very end adds no empty line.
+struct TSplit {
+    std::vector<std::string_view> Lines;
+    bool CrLf = false;
+};
+
+TSplit Split(std::string_view text) {
+    TSplit split;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\n' && text[i] != '\r') continue;
+        split.Lines.push_back(text.substr(start, i - start));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            split.CrLf = true;
+            ++i;
+        }
+        start = i + 1;
+    }
+    if (start < text.size()) split.Lines.push_back(text.substr(start));
+    return split;
+}
+
+bool Holds(const TLineStore& store, const TSplit& split) {
+    if (store.Count() != static_cast<int>(split.Lines.size())) return false;
+    if (store.CrLfLineEnds() != split.CrLf) return false;
+    for (int i = 0; i < store.Count(); ++i) {
+        const std::string_view line = store.GetLine(i);
+        if (line != split.Lines[i] || line.data()[line.size()] != '\0') return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string input = (WorkFolder() / "input.html").string();
     const std::string saved = (WorkFolder() / "saved.html").string();
+    const std::string bytes = FileBytes(data, size);
     std::ofstream(input, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 
     TLineStore first;
     first.LoadFile(input);
+    if (!Holds(first, Split(bytes))) std::abort();
     first.SaveFile(saved);
     TLineStore second;
     second.LoadFile(saved);
