@@ -28,6 +28,7 @@ TEditModel::TEditModel(TEditView& view) : fView(view) {
 }
 
 TEditModel::~TEditModel() {
+    fLines.OnLineEdited = nullptr;
     fLines.OnLineReplaced = nullptr;
     fLines.OnLineAdded = nullptr;
     fLines.OnLineDeleted = nullptr;
@@ -37,6 +38,7 @@ TEditModel::~TEditModel() {
 }
 
 void TEditModel::HookStore() {
+    fLines.OnLineEdited = [this](const TLineEdit& edit) { fRescan.OnLineEdited(edit); };
     fLines.OnLineReplaced = [this](int index) {
         Follow(fChanges.Replaced(index));
         Repaint(fRescan.OnLineReplaced(index));
