@@ -124,12 +124,15 @@ TCheckpoints::TLineStates TCheckpoints::Walk(TCustomHighlighter& highlighter, in
     auto next = ahead.begin();
     for (;;) {
         const int here = TokenEnd(highlighter);
-        // A state just past the last one kept is not worth a stop of its own.
+        // An old state just past the last one kept is not worth a stop of its
+        // own; one a little further than the interval is worth the detour,
+        // as it may end the walk.
         while (next != ahead.end() &&
                (next->Byte + shift < here || next->Byte + shift < last + fInterval / 2))
             ++next;
         int target = last + fInterval;
-        if (next != ahead.end()) target = std::min(target, next->Byte + shift);
+        if (next != ahead.end() && next->Byte + shift <= target + fInterval / 2)
+            target = next->Byte + shift;
         highlighter.SkipTokensBefore(std::max(target, here));
         if (highlighter.AtLineEnd()) break;
         const std::optional<TTokenState> state = highlighter.TokenState();
