@@ -95,8 +95,13 @@ void THTMLHighlighter::BeginLine(const char* lineText, int lineIndex,
 
 std::optional<TTokenState> THTMLHighlighter::TokenState() const {
     const THTMLScanState before = StateBeforeToken();
-    // Whether "<" opened a comment was read from the two bytes after it.
-    if (before.PendingEntity != NoEntity || before.Range == TagNameRange) return std::nullopt;
+    // A "<" opens a comment or not by the three bytes after it, so the walk
+    // through the two bytes after it depends on bytes further on.
+    const auto afterOpenAngle = [&](int back) {
+        return before.Pos >= back && fLineText[before.Pos - back] == '<';
+    };
+    if (before.PendingEntity != NoEntity || afterOpenAngle(1) || afterOpenAngle(2))
+        return std::nullopt;
     std::uint32_t lead = 0;
     if (before.Range == CommentRange || before.Range == ASPRange)
         for (int at = before.Pos - 2; at < before.Pos; ++at)

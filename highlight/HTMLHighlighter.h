@@ -51,10 +51,10 @@ class THTMLHighlighter final : public TCustomHighlighter {
     void StartLine(const char* lineText, int lineIndex) override;
     void ApplyRange(TRange range) override;
     void ClearRange() override { ApplyRange(TextRange); }
-    // None where an entity is pending or a tag's name is due: the scan that
-    // led there read bytes past the token's start. Detail holds, inside a
-    // comment or ASP block, the two bytes before the token, which decide
-    // whether a ">" at its start closes the block.
+    // None where an entity is pending or a "<" lies one or two bytes back:
+    // the scan that led there read bytes past the token's start. Detail
+    // holds, inside a comment or ASP block, the two bytes before the token,
+    // which decide whether a ">" at its start closes the block.
     std::optional<TTokenState> TokenState() const override;
     void ResumeLine(const char* lineText, int lineIndex, const TTokenState& state) override;
     void SkipToLineEnd() override { SkipTokensBefore(std::numeric_limits<int>::max()); }

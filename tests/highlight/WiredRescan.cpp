@@ -1,6 +1,7 @@
 #include "WiredRescan.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -52,18 +53,19 @@ struct TSpan {
 };
 
 struct TLineWalk {
-    std::vector<TSpan> Tokens;  // from the current token to the line's end
-    TRange EndRange;
+    std::vector<TSpan> Tokens;
+    std::optional<TRange> EndRange;  // when the walk reached the line's end
 };
 
-TLineWalk WalkOn(TCustomHighlighter& highlighter) {
+// The tokens from the current one on that start before until.
+TLineWalk WalkOn(TCustomHighlighter& highlighter, int until) {
     TLineWalk walk;
-    for (; !highlighter.AtLineEnd(); highlighter.NextToken()) {
+    for (; !highlighter.AtLineEnd() && highlighter.TokenStart() < until; highlighter.NextToken()) {
         const int start = highlighter.TokenStart();
         walk.Tokens.push_back(
             {start, start + static_cast<int>(highlighter.TokenSpan().size()), highlighter.TokenKind()});
     }
-    walk.EndRange = highlighter.CurrentRange();
+    if (highlighter.AtLineEnd()) walk.EndRange = highlighter.CurrentRange();
     return walk;
 }
 
@@ -71,9 +73,10 @@ std::string Where(int line, int byte) {
     return "line " + std::to_string(line) + " from byte " + std::to_string(byte) + ": ";
 }
 
-// Walks line as painting does from byte on and compares with the tokens of
-// the fresh walk that reach past byte.
-std::string PaintWalkFault(TWiredRescan& wired, int line, int byte, const TLineWalk& fresh) {
+// Walks line as painting does from byte on, up to the first token from until
+// on, and compares with the tokens of the fresh walk there.
+std::string PaintWalkFault(TWiredRescan& wired, int line, int byte, int until,
+                           const TLineWalk& fresh) {
     const std::string_view text = wired.Lines.GetLine(line);
     const std::optional<TTokenState> state = wired.Rescan.StateBefore(line, byte);
     if (state && state->Byte > byte)
@@ -84,10 +87,12 @@ std::string PaintWalkFault(TWiredRescan& wired, int line, int byte, const TLineW
     else
         wired.Highlighter.StartLine(text.data(), line);
     wired.Highlighter.SkipTokensBefore(byte);
-    const TLineWalk walked = WalkOn(wired.Highlighter);
+    const TLineWalk walked = WalkOn(wired.Highlighter, until);
     const auto first = std::find_if(fresh.Tokens.begin(), fresh.Tokens.end(),
                                     [byte](const TSpan& token) { return token.End > byte; });
-    const std::vector<TSpan> expected(first, fresh.Tokens.end());
+    const auto last = std::find_if(first, fresh.Tokens.end(),
+                                   [until](const TSpan& token) { return token.Start >= until; });
+    const std::vector<TSpan> expected(first, last);
     if (walked.Tokens != expected) {
         const auto [own, right] = std::mismatch(walked.Tokens.begin(), walked.Tokens.end(),
                                                 expected.begin(), expected.end());
@@ -96,9 +101,9 @@ std::string PaintWalkFault(TWiredRescan& wired, int line, int byte, const TLineW
                                                   : -1;
         return Where(line, byte) + "tokens differ from byte " + std::to_string(at);
     }
-    if (walked.EndRange != fresh.EndRange)
-        return Where(line, byte) + "end range " + std::to_string(walked.EndRange) + ", not " +
-               std::to_string(fresh.EndRange);
+    if (walked.EndRange && walked.EndRange != fresh.EndRange)
+        return Where(line, byte) + "end range " + std::to_string(*walked.EndRange) + ", not " +
+               std::to_string(*fresh.EndRange);
     return "";
 }
 
@@ -114,10 +119,13 @@ std::string RescanFault(TWiredRescan& wired, int step) {
                    std::to_string(fresh.CurrentRange());
         const std::string_view text = wired.Lines.GetLine(line);
         fresh.StartLine(text.data(), line);
-        const TLineWalk walk = WalkOn(fresh);
-        // The byte past the end too: painting may start there.
-        for (int byte = 0; byte <= static_cast<int>(text.size()) + step; byte += step) {
-            const std::string fault = PaintWalkFault(wired, line, byte, walk);
+        const TLineWalk walk = WalkOn(fresh, std::numeric_limits<int>::max());
+        // Each walk overlaps the next; the last ones reach the line's end,
+        // and the one past it is where painting right of the text starts.
+        const int size = static_cast<int>(text.size());
+        for (int byte = 0; byte <= size + step; byte += step) {
+            const int until = byte + 2 * step < size ? byte + 2 * step : std::numeric_limits<int>::max();
+            const std::string fault = PaintWalkFault(wired, line, byte, until, walk);
             if (!fault.empty()) return fault;
         }
     }
