@@ -435,8 +435,9 @@ void TEditArea::PaintLines(QPainter& painter, const QRect& area) {
         const TCharPlace first = text.PlaceOfColumn(left);
         const TCharPlace last = text.PlaceOfColumn(lastColumn, first);
         const int endByte = std::min(text.NextChar(last.Byte), text.Size());
-        std::vector<TTextRun> runs = LineRuns(Highlighter(), fModel.Lines(), line, first.Byte,
-                                              endByte, defaults, fModel.StateBefore(line, first.Byte));
+        std::vector<TTextRun> runs =
+            LineRuns(Highlighter(), fModel.Lines(), line, first.Byte, endByte, defaults,
+                     fModel.StateBefore(line, first.Byte));
         if (fBrackets)
             for (const TBufferCoord bracket : {fBrackets->Bracket, fBrackets->Match})
                 if (bracket.Line == line) InvertBoldAt(runs, bracket.Byte);

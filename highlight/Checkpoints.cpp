@@ -1,7 +1,6 @@
 #include "Checkpoints.h"
 
 #include <algorithm>
-#include <span>
 
 namespace {
 
@@ -73,85 +72,83 @@ bool TCheckpoints::Describe(const TLineStates& states, std::string_view text) {
 void TCheckpoints::WalkLine(TCustomHighlighter& highlighter, int line, std::string_view text) {
     const TRange startRange = highlighter.CurrentRange();
     auto at = FirstFrom(line);
-    TLineStates* old = at != fLines.end() && at->Line == line ? &*at : nullptr;
-    if (old && !Describe(*old, text)) {
-        at = fLines.erase(at);
-        old = nullptr;
-    }
-    if (old && !old->Change && old->StartRange == startRange) {
+    if (at != fLines.end() && at->Line == line && !Describe(*at, text)) at = fLines.erase(at);
+    const bool kept = at != fLines.end() && at->Line == line;
+    if (kept && !at->Change && at->StartRange == startRange) {
         // Neither the text nor the start changed: nor did the end.
-        highlighter.ApplyRange(old->EndRange);
+        highlighter.ApplyRange(at->EndRange);
         return;
     }
     if (text.size() <= static_cast<std::size_t>(fInterval)) {
-        if (old) fLines.erase(at);
+        if (kept) fLines.erase(at);
         highlighter.StartLine(text.data(), line);
         highlighter.SkipToLineEnd();
         return;
     }
-    TLineStates walked = Walk(highlighter, line, text, startRange, old);
-    if (walked.States.empty()) {
-        if (old) fLines.erase(at);
-    } else if (old) {
-        *old = std::move(walked);
-    } else {
-        fLines.insert(at, std::move(walked));
-    }
+    if (!kept)
+        at = fLines.insert(at, TLineStates{line, {}, startRange, startRange, nullptr, 0, {}});
+    Walk(highlighter, *at, text, startRange);
+    if (at->States.empty()) fLines.erase(at);
 }
 
-TCheckpoints::TLineStates TCheckpoints::Walk(TCustomHighlighter& highlighter, int line,
-                                             std::string_view text, TRange startRange,
-                                             const TLineStates* old) const {
-    TLineStates walked{line, {}, startRange, startRange, text.data(), text.size(), std::nullopt};
+void TCheckpoints::Walk(TCustomHighlighter& highlighter, TLineStates& states, std::string_view text,
+                        TRange startRange) const {
     // The old states before the change stand; those after it may be met
     // again, shifted by the change, and the walk ends at the first that is.
-    std::span<const TTokenState> ahead;
-    int shift = 0;
-    if (old) {
-        const TChangedBytes change = old->Change.value_or(TChangedBytes{0, 0, 0});
-        const auto changeAt = std::lower_bound(old->States.begin(), old->States.end(),
-                                               change.At, ByteBefore);
-        if (old->StartRange == startRange) walked.States.assign(old->States.begin(), changeAt);
-        ahead = {std::lower_bound(changeAt, old->States.end(), change.OldEnd, ByteBefore),
-                 old->States.end()};
-        shift = change.Shift();
-    }
-    if (walked.States.empty())
-        highlighter.StartLine(text.data(), line);
+    // Only the states in between are replaced, so typing near the end of a
+    // long line leaves the rest where it lies.
+    std::vector<TTokenState>& old = states.States;
+    const TChangedBytes change = states.Change.value_or(TChangedBytes{0, 0, 0});
+    const int shift = change.Shift();
+    auto changeAt = std::lower_bound(old.begin(), old.end(), change.At, ByteBefore);
+    if (states.StartRange != startRange) changeAt = old.begin();
+    const std::size_t keptCount = changeAt - old.begin();
+    auto next = std::lower_bound(changeAt, old.end(), change.OldEnd, ByteBefore);
+    if (keptCount == 0)
+        highlighter.StartLine(text.data(), states.Line);
     else
-        highlighter.ResumeLine(text.data(), line, walked.States.back());
-    int last = walked.States.empty() ? 0 : walked.States.back().Byte;
-    auto next = ahead.begin();
+        highlighter.ResumeLine(text.data(), states.Line, old[keptCount - 1]);
+    int last = keptCount == 0 ? 0 : old[keptCount - 1].Byte;
+    std::vector<TTokenState> walked;
+    bool rejoined = false;
     for (;;) {
         const int here = TokenEnd(highlighter);
         // An old state just past the last one kept is not worth a stop of its
         // own; one a little further than the interval is worth the detour,
         // as it may end the walk.
-        while (next != ahead.end() &&
+        while (next != old.end() &&
                (next->Byte + shift < here || next->Byte + shift < last + fInterval / 2))
             ++next;
         int target = last + fInterval;
-        if (next != ahead.end() && next->Byte + shift <= target + fInterval / 2)
+        if (next != old.end() && next->Byte + shift <= target + fInterval / 2)
             target = next->Byte + shift;
         highlighter.SkipTokensBefore(std::max(target, here));
         if (highlighter.AtLineEnd()) break;
         const std::optional<TTokenState> state = highlighter.TokenState();
         if (!state) continue;
-        if (next != ahead.end() && *state == Shifted(*next, shift)) {
+        if (next != old.end() && *state == Shifted(*next, shift)) {
             // Back in step with the walk before the change: the rest of the
             // line goes as it went then.
-            for (; next != ahead.end(); ++next) walked.States.push_back(Shifted(*next, shift));
-            walked.EndRange = old->EndRange;
-            highlighter.ApplyRange(walked.EndRange);
-            return walked;
+            rejoined = true;
+            break;
         }
         if (state->Byte > last) {
-            walked.States.push_back(*state);
+            walked.push_back(*state);
             last = state->Byte;
         }
     }
-    walked.EndRange = highlighter.CurrentRange();
-    return walked;
+    const auto rest = rejoined ? next : old.end();
+    const auto restAt = old.insert(old.erase(changeAt, rest), walked.begin(), walked.end()) +
+                        static_cast<std::ptrdiff_t>(walked.size());
+    for (auto each = restAt; each != old.end(); ++each) each->Byte += shift;
+    if (rejoined)
+        highlighter.ApplyRange(states.EndRange);
+    else
+        states.EndRange = highlighter.CurrentRange();
+    states.StartRange = startRange;
+    states.Text = text.data();
+    states.Size = text.size();
+    states.Change.reset();
 }
 
 std::optional<TTokenState> TCheckpoints::StateBefore(TCustomHighlighter& highlighter, int line,
@@ -167,9 +164,9 @@ std::optional<TTokenState> TCheckpoints::StateBefore(TCustomHighlighter& highlig
         states = Find(line);
         if (states == fLines.end()) return std::nullopt;
     }
-    const auto after = std::upper_bound(
-        states->States.begin(), states->States.end(), byte,
-        [](int wanted, const TTokenState& state) { return wanted < state.Byte; });
+    const auto after =
+        std::upper_bound(states->States.begin(), states->States.end(), byte,
+                         [](int wanted, const TTokenState& state) { return wanted < state.Byte; });
     if (after == states->States.begin()) return std::nullopt;
     return *(after - 1);
 }

@@ -24,7 +24,7 @@ class TCheckpoints {
   public:
     // Far enough apart that a line keeps little, near enough that walking from
     // one state to the next costs about as much as walking a short line.
-    static constexpr int DefaultInterval = 16 * 1024;
+    static constexpr int DefaultInterval = 4 * 1024;
 
     explicit TCheckpoints(int interval = DefaultInterval) : fInterval(interval) {}
 
@@ -82,10 +82,10 @@ class TCheckpoints {
     std::vector<TLineStates>::iterator Find(int line);
     // Whether states still describe text, up to the change they record.
     static bool Describe(const TLineStates& states, std::string_view text);
-    // The walk itself, from what old still tells; leaves the highlighter at
-    // the line's end range.
-    TLineStates Walk(TCustomHighlighter& highlighter, int line, std::string_view text,
-                     TRange startRange, const TLineStates* old) const;
+    // The walk itself, over the states the line kept, which it renews;
+    // leaves the highlighter at the line's end range.
+    void Walk(TCustomHighlighter& highlighter, TLineStates& states, std::string_view text,
+              TRange startRange) const;
 
     int fInterval;
     // In line order.

@@ -84,8 +84,7 @@ void THTMLHighlighter::ResumeLine(const char* lineText, int lineIndex, const TTo
     BeginLine(lineText, lineIndex, {state.Byte, state.Range, NoEntity});
 }
 
-void THTMLHighlighter::BeginLine(const char* lineText, int lineIndex,
-                                 const THTMLScanState& state) {
+void THTMLHighlighter::BeginLine(const char* lineText, int lineIndex, const THTMLScanState& state) {
     fScanner.StartLine(lineText);
     fLineText = fScanner.LineText();
     fLineIndex = lineIndex;

@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "DocumentInvariants.h"
-#include "FuzzChoices.h"
 #include "EditModel.h"
 #include "Errors.h"
+#include "FuzzChoices.h"
 #include "HTMLHighlighter.h"
 #include "KeyBindings.h"
 

@@ -29,9 +29,34 @@ constexpr int MostLines = 12;
 
 // Whole constructs, and the fragments that open and close them.
 constexpr std::string_view Pieces[] = {
-    "<td class=\"c\" width=4>", "text &amp; more ", "</td>", "<a href=x.html>", "&lt;",
-    "plain ", "<br/>", "\"", "=", "<!-- c -->", "<% a %>", "<!---->", "<!--", "-->", "-", "--",
-    "<%", "%>", "<", ">", "&", "&nbsp;", "\r", "\n", "\t", " ", "<!-y>", "&#169;",
+    "<td class=\"c\" width=4>",
+    "text &amp; more ",
+    "</td>",
+    "<a href=x.html>",
+    "&lt;",
+    "plain ",
+    "<br/>",
+    "\"",
+    "=",
+    "<!-- c -->",
+    "<% a %>",
+    "<!---->",
+    "<!--",
+    "-->",
+    "-",
+    "--",
+    "<%",
+    "%>",
+    "<",
+    ">",
+    "&",
+    "&nbsp;",
+    "\r",
+    "\n",
+    "\t",
+    " ",
+    "<!-y>",
+    "&#169;",
 };
 
 // The short inputs the fuzzer tries most would end a session before its
@@ -108,8 +133,9 @@ class TSession {
             case 1:
             case 2: {
                 const int at = Place(line);
-                const int removed = fChoices.Byte() % 4 == 0 ? fChoices.Below(LineSize(line) - at + 1)
-                                                             : fChoices.Byte() % 3;
+                const int removed = fChoices.Byte() % 4 == 0
+                                        ? fChoices.Below(LineSize(line) - at + 1)
+                                        : fChoices.Byte() % 3;
                 lines.EditLine(line, at, std::min(removed, LineSize(line) - at), Text(0, 3));
                 break;
             }
@@ -122,7 +148,8 @@ class TSession {
                 lines.SetLine(line, Text(0, 30));
                 break;
             case 5:
-                if (lines.Count() < MostLines) lines.Insert(fChoices.Below(lines.Count() + 1), Text(0, 30));
+                if (lines.Count() < MostLines)
+                    lines.Insert(fChoices.Below(lines.Count() + 1), Text(0, 30));
                 break;
             case 6:
                 if (fChoices.Byte() % 4 != 0)
@@ -131,7 +158,8 @@ class TSession {
                     lines.DeleteLineRange(line, 1 + fChoices.Byte() % 3);
                 break;
             case 7:
-                if (lines.Count() < MostLines) lines.InsertEmptyLines(line, 1 + fChoices.Byte() % 2);
+                if (lines.Count() < MostLines)
+                    lines.InsertEmptyLines(line, 1 + fChoices.Byte() % 2);
                 break;
         }
     }

@@ -20,8 +20,15 @@ constexpr int Interval = 64;
 constexpr int PaintStep = 11;
 
 const std::vector<std::string> TagAndTextPieces = {
-    "<td class=\"cell\" width=40>", "some text &amp; more ", "</td>", "<a href=next.html>",
-    "&lt;not a tag&gt; ", "plain words ", "<br/>", "x = \"1\"; ", "<img src=a.png alt=\"&quot;\">",
+    "<td class=\"cell\" width=40>",
+    "some text &amp; more ",
+    "</td>",
+    "<a href=next.html>",
+    "&lt;not a tag&gt; ",
+    "plain words ",
+    "<br/>",
+    "x = \"1\"; ",
+    "<img src=a.png alt=\"&quot;\">",
 };
 
 std::vector<std::string> AllPieces() {
@@ -52,7 +59,9 @@ void Load(TWiredRescan& wired, const std::vector<std::string>& lines) {
     for (const std::string& line : lines) wired.Lines.Add(line);
 }
 
-int Size(TWiredRescan& wired, int line) { return static_cast<int>(wired.Lines.GetLine(line).size()); }
+int Size(TWiredRescan& wired, int line) {
+    return static_cast<int>(wired.Lines.GetLine(line).size());
+}
 
 struct TEditCase {
     const char* Name;
@@ -67,7 +76,8 @@ const TEditCase EditCases[] = {
     {"typed at the line's end", [](TWiredRescan& w) { w.Lines.EditLine(0, Size(w, 0), 0, "x"); }},
     {"bytes removed across several states",
      [](TWiredRescan& w) { w.Lines.EditLine(0, 500, 400, ""); }},
-    {"a long stretch pasted", [](TWiredRescan& w) { w.Lines.EditLine(0, 700, 0, LongLine(800, 3)); }},
+    {"a long stretch pasted",
+     [](TWiredRescan& w) { w.Lines.EditLine(0, 700, 0, LongLine(800, 3)); }},
     {"a comment opened that nothing closes",
      [](TWiredRescan& w) { w.Lines.EditLine(2, 300, 0, "<!--"); }},
     {"a tag left open at the line's end",
@@ -119,8 +129,7 @@ const TEditCase EditCases[] = {
     {"a short line grown long", [](TWiredRescan& w) { w.Lines.EditLine(1, 3, 0, LongLine(1000)); }},
     {"a comment opened on the line before",
      [](TWiredRescan& w) { w.Lines.EditLine(1, 0, 0, "<!--"); }},
-    {"a line inserted before a long line",
-     [](TWiredRescan& w) { w.Lines.Insert(2, "<!-- x"); }},
+    {"a line inserted before a long line", [](TWiredRescan& w) { w.Lines.Insert(2, "<!-- x"); }},
     {"a line inserted, then the long line after it edited, in one command",
      [](TWiredRescan& w) {
          w.Command([&] {

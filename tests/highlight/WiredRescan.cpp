@@ -7,8 +7,7 @@
 #include <vector>
 
 TWiredRescan::TWiredRescan(int checkpointInterval, TCustomHighlighter* highlighter)
-    : Highlighter(highlighter ? *highlighter : fOwnHighlighter),
-      Rescan(Lines, checkpointInterval) {
+    : Highlighter(highlighter ? *highlighter : fOwnHighlighter), Rescan(Lines, checkpointInterval) {
     Lines.OnLineEdited = [this](const TLineEdit& edit) { Rescan.OnLineEdited(edit); };
     Lines.OnLineReplaced = [this](int i) {
         Rescan.LinesMoved(fChanges.Replaced(i));
@@ -62,8 +61,8 @@ TLineWalk WalkOn(TCustomHighlighter& highlighter, int until) {
     TLineWalk walk;
     for (; !highlighter.AtLineEnd() && highlighter.TokenStart() < until; highlighter.NextToken()) {
         const int start = highlighter.TokenStart();
-        walk.Tokens.push_back(
-            {start, start + static_cast<int>(highlighter.TokenSpan().size()), highlighter.TokenKind()});
+        walk.Tokens.push_back({start, start + static_cast<int>(highlighter.TokenSpan().size()),
+                               highlighter.TokenKind()});
     }
     if (highlighter.AtLineEnd()) walk.EndRange = highlighter.CurrentRange();
     return walk;
@@ -124,7 +123,8 @@ std::string RescanFault(TWiredRescan& wired, int step) {
         // and the one past it is where painting right of the text starts.
         const int size = static_cast<int>(text.size());
         for (int byte = 0; byte <= size + step; byte += step) {
-            const int until = byte + 2 * step < size ? byte + 2 * step : std::numeric_limits<int>::max();
+            const int until =
+                byte + 2 * step < size ? byte + 2 * step : std::numeric_limits<int>::max();
             const std::string fault = PaintWalkFault(wired, line, byte, until, walk);
             if (!fault.empty()) return fault;
         }
