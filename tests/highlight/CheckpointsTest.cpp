@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ForwardingHighlighter.h"
 #include "HTMLHighlighter.h"
 #include "WiredRescan.h"
 
@@ -195,24 +196,9 @@ TEST(RescanCheckpoints, AgreeWithAFreshWalkWhateverByteAnEditHits) {
 
 // The HTML highlighter behind a log of where each walk started and how far
 // along its line it went.
-class WalkSpy final : public TCustomHighlighter {
+class WalkSpy final : public TForwardingHighlighter {
   public:
-    WalkSpy() : TCustomHighlighter(nullptr) {}
-
     std::string ClassName() const override { return "WalkSpy"; }
-    THighlighterAttributes* DefaultAttribute(int category) const override {
-        return fHTML.DefaultAttribute(category);
-    }
-    bool AtLineEnd() const override { return fHTML.AtLineEnd(); }
-    TRange CurrentRange() const override { return fHTML.CurrentRange(); }
-    std::string TokenText() const override { return fHTML.TokenText(); }
-    std::string_view TokenSpan() const override { return fHTML.TokenSpan(); }
-    THighlighterAttributes* TokenAttribute() const override { return fHTML.TokenAttribute(); }
-    int TokenKind() const override { return fHTML.TokenKind(); }
-    int TokenStart() const override { return fHTML.TokenStart(); }
-    std::optional<TTokenState> TokenState() const override { return fHTML.TokenState(); }
-    void ApplyRange(TRange range) override { fHTML.ApplyRange(range); }
-    void ClearRange() override { fHTML.ClearRange(); }
     void NextToken() override {
         fHTML.NextToken();
         Reached();
@@ -245,8 +231,6 @@ class WalkSpy final : public TCustomHighlighter {
     void Reached() {
         if (!Walks.empty()) Walks.back().To = std::max(Walks.back().To, fHTML.TokenStart());
     }
-
-    THTMLHighlighter fHTML{nullptr};
 };
 
 struct TExtentCase {
