@@ -49,7 +49,10 @@ TEditModel::~TEditModel() {
 }
 
 void TEditModel::HookStore() {
-    fLines.OnLineEdited = [this](const TLineEdit& edit) { fBuffer.LineEdited(edit); };
+    fLines.OnLineEdited = [this](const TLineEdit& edit) {
+        fBuffer.LineEdited(edit);
+        fRescan.OnLineEdited(edit);
+    };
     fLines.OnLineReplaced = [this](int index) {
         Follow(fChanges.Replaced(index));
         Repaint(fRescan.OnLineReplaced(index));

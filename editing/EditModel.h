@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,10 @@ class TEditModel {
 
     TCustomHighlighter* Highlighter() const { return fRescan.Highlighter(); }
     void SetHighlighter(TCustomHighlighter* highlighter);
+    // Where painting line from byte on may start its token walk.
+    std::optional<TTokenState> StateBefore(int line, int byte) {
+        return fRescan.StateBefore(line, byte);
+    }
 
     // The update count: the lines replaced meanwhile are scanned together when
     // it falls back to zero.

@@ -51,14 +51,18 @@ TFontStyles WithBoldInverted(TFontStyles style) {
 }  // namespace
 
 std::vector<TTextRun> LineRuns(TCustomHighlighter* highlighter, const TLineStore& lines, int line,
-                               int firstByte, int endByte, const TRunDefaults& defaults) {
+                               int firstByte, int endByte, const TRunDefaults& defaults,
+                               const std::optional<TTokenState>& resumeFrom) {
     std::vector<TTextRun> runs;
     const std::string_view text = lines.GetLine(line);
     endByte = std::min<int>(endByte, text.size());
     int reached = firstByte;
     if (highlighter) {
         highlighter->ApplyRange(lines.LineRange(line));
-        highlighter->StartLine(text.data(), line);
+        if (resumeFrom)
+            highlighter->ResumeLine(text.data(), line, *resumeFrom);
+        else
+            highlighter->StartLine(text.data(), line);
         // Far along a long line the tokens before the span are most of the
         // walk; the highlighter passes them its own, quicker way.
         highlighter->SkipTokensBefore(firstByte);

@@ -1,10 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "Graphics.h"
+#include "Highlighter.h"
 
-class TCustomHighlighter;
 class TLineStore;
 
 // A stretch of one line painted in one go: bytes Begin to End in these
@@ -27,7 +28,8 @@ struct TRunDefaults {
 };
 
 // The runs that paint the bytes firstByte to endByte of a line, walking the
-// line's tokens from the range in its slot. Tokens wholly outside the span are
+// line's tokens from the range in its slot, or from resumeFrom, a state kept
+// on the line at or before firstByte. Tokens wholly outside the span are
 // skipped, those before it through SkipTokensBefore. Neighbouring tokens with
 // equal colours and style share a run, and so does a token of blanks with the
 // run before it when their backgrounds agree, unless either is underlined.
@@ -35,7 +37,8 @@ struct TRunDefaults {
 // painted in the defaults. Without a highlighter the whole span is one run in
 // the defaults.
 std::vector<TTextRun> LineRuns(TCustomHighlighter* highlighter, const TLineStore& lines, int line,
-                               int firstByte, int endByte, const TRunDefaults& defaults);
+                               int firstByte, int endByte, const TRunDefaults& defaults,
+                               const std::optional<TTokenState>& resumeFrom = std::nullopt);
 
 // Splits out the byte at byte from its run and inverts fsBold in its style,
 // keeping its colours: how a highlighted bracket is drawn. Runs that do not

@@ -455,7 +455,8 @@ void TEditArea::PaintLines(QPainter& painter, const QRect& area) {
         const TCharPlace last = text.PlaceOfColumn(lastColumn, first);
         const int endByte = std::min(text.NextChar(last.Byte), text.Size());
         std::vector<TTextRun> runs =
-            LineRuns(Highlighter(), fModel.Lines(), line, first.Byte, endByte, defaults);
+            LineRuns(Highlighter(), fModel.Lines(), line, first.Byte, endByte, defaults,
+                     fModel.StateBefore(line, first.Byte));
         if (fBrackets)
             for (const TBufferCoord bracket : {fBrackets->Bracket, fBrackets->Match})
                 if (bracket.Line == line) InvertBoldAt(runs, bracket.Byte);

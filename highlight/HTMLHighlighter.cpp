@@ -77,11 +77,41 @@ TCharSet THTMLHighlighter::IdentifierChars() const {
 }
 
 void THTMLHighlighter::StartLine(const char* lineText, int lineIndex) {
+    BeginLine(lineText, lineIndex, {0, CurrentRange(), NoEntity});
+}
+
+void THTMLHighlighter::ResumeLine(const char* lineText, int lineIndex, const TTokenState& state) {
+    BeginLine(lineText, lineIndex, {state.Byte, state.Range, NoEntity});
+}
+
+void THTMLHighlighter::BeginLine(const char* lineText, int lineIndex, const THTMLScanState& state) {
     fScanner.StartLine(lineText);
     fLineText = fScanner.LineText();
     fLineIndex = lineIndex;
-    fScanAhead = {0, CurrentRange(), NoEntity};
+    fScanAhead = state;
     ScanAhead(std::numeric_limits<int>::max());
+}
+
+std::optional<TTokenState> THTMLHighlighter::TokenState() const {
+    const THTMLScanState before = StateBeforeToken();
+    // A "<" opens a comment or not by the three bytes after it, so the walk
+    // through the two bytes after it depends on bytes further on.
+    const auto afterOpenAngle = [&](int back) {
+        return before.Pos >= back && fLineText[before.Pos - back] == '<';
+    };
+    if (before.PendingEntity != NoEntity || afterOpenAngle(1) || afterOpenAngle(2))
+        return std::nullopt;
+    std::uint32_t lead = 0;
+    if (before.Range == CommentRange || before.Range == ASPRange)
+        for (int at = before.Pos - 2; at < before.Pos; ++at)
+            lead = lead << 8 | (at >= 0 ? static_cast<unsigned char>(fLineText[at]) : 0);
+    return TTokenState{before.Pos, before.Range, lead};
+}
+
+THTMLScanState THTMLHighlighter::StateBeforeToken() const {
+    if (fToken == fScanned.data()) return fBatchStart;
+    const TScannedToken& previous = fToken[-1];
+    return {previous.End, previous.RangeAfter, previous.PendingEntityAfter};
 }
 
 void THTMLHighlighter::ApplyRange(TRange range) {
@@ -92,6 +122,7 @@ void THTMLHighlighter::ApplyRange(TRange range) {
 }
 
 void THTMLHighlighter::ScanAhead(int stopPast) {
+    fBatchStart = fScanAhead;
     fToken = fScanned.data();
     fScannedEnd = fToken + fScanner.Scan(fScanAhead, fToken, BatchCapacity, stopPast);
 }

@@ -51,6 +51,12 @@ class THTMLHighlighter final : public TCustomHighlighter {
     void StartLine(const char* lineText, int lineIndex) override;
     void ApplyRange(TRange range) override;
     void ClearRange() override { ApplyRange(TextRange); }
+    // None where an entity is pending or a "<" lies one or two bytes back:
+    // the scan that led there read bytes past the token's start. Detail
+    // holds, inside a comment or ASP block, the two bytes before the token,
+    // which decide whether a ">" at its start closes the block.
+    std::optional<TTokenState> TokenState() const override;
+    void ResumeLine(const char* lineText, int lineIndex, const TTokenState& state) override;
     void SkipToLineEnd() override { SkipTokensBefore(std::numeric_limits<int>::max()); }
     void SkipTokensBefore(int byte) override;
 
@@ -72,6 +78,10 @@ class THTMLHighlighter final : public TCustomHighlighter {
                                          TGraphicsColor foreground, TGraphicsColor background);
     void BuildKindAttributes();
 
+    // Starts the walk over lineText from state.
+    void BeginLine(const char* lineText, int lineIndex, const THTMLScanState& state);
+    // Where the scan stood before the current token.
+    THTMLScanState StateBeforeToken() const;
     // Scans the next batch from fScanAhead, stopping after the first token
     // that ends after stopPast, and makes its first token the current one.
     void ScanAhead(int stopPast);
@@ -101,4 +111,6 @@ class THTMLHighlighter final : public TCustomHighlighter {
     TScannedToken* fScannedEnd = fToken + 1;
     // Where the scan stands after the token before fScannedEnd.
     THTMLScanState fScanAhead;
+    // Where it stood before the first token of the batch.
+    THTMLScanState fBatchStart;
 };

@@ -1,6 +1,7 @@
 #include "Highlighter.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "Errors.h"
 
@@ -61,6 +62,13 @@ void TCustomHighlighter::StartLine(const char*, int) {}
 void TCustomHighlighter::ApplyRange(TRange) {}
 
 void TCustomHighlighter::ClearRange() {}
+
+std::optional<TTokenState> TCustomHighlighter::TokenState() const { return std::nullopt; }
+
+void TCustomHighlighter::ResumeLine(const char*, int, const TTokenState&) {
+    // Only a state this highlighter gave can be resumed, and the base gives none.
+    throw std::logic_error(ClassName() + " has no token states to resume from");
+}
 
 void TCustomHighlighter::AddChangeHandler(THandlerKey key, TChangeHandler handler) {
     fChangeHandlers.Add(key, std::move(handler));

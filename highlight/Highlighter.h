@@ -1,7 +1,9 @@
 #pragma once
 
 #include <bitset>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +14,20 @@
 
 // A set over the 256 byte values.
 using TCharSet = std::bitset<256>;
+
+// Where a walk stands at the start of a token, complete enough to walk on
+// from there: Byte is the token's first byte in the line, Range and Detail are
+// the highlighter's own. The line's bytes up to and including Byte decide the
+// state; the state and the bytes from Byte on decide every token and state
+// after it and the line's end range. So two walks that reach equal states go
+// on alike over equal bytes, whatever came before.
+struct TTokenState {
+    int Byte = 0;
+    TRange Range = 0;
+    std::uint32_t Detail = 0;
+
+    bool operator==(const TTokenState&) const = default;
+};
 
 // The base of every highlighter: splits one line at a time into tokens, names
 // an attribute for each, and carries a range from one line's end to the next
@@ -59,6 +75,14 @@ class TCustomHighlighter : public TComponent {
     virtual void StartLine(const char* lineText, int lineIndex);
     virtual void ApplyRange(TRange range);
     virtual void ClearRange();
+    // The state at the current token's start, none where the walk cannot be
+    // resumed there. The base never gives one.
+    virtual std::optional<TTokenState> TokenState() const;
+    // StartLine, but from a state that TokenState gave on this line's text,
+    // or on a text whose bytes up to the state's byte were the same; the
+    // current token is then the one that started there. No range needs
+    // applying first.
+    virtual void ResumeLine(const char* lineText, int lineIndex, const TTokenState& state);
 
     // Read by nothing: a disabled highlighter colours like an enabled one.
     bool Enabled() const { return fEnabled; }

@@ -8,6 +8,8 @@ TRepaint TRescan::SetHighlighter(TCustomHighlighter* highlighter) {
     if (highlighter == fHighlighter) return TRepaint::None();
     Detach();
     fHighlighter = highlighter;
+    // States are the old highlighter's own.
+    fCheckpoints.Clear();
     if (fHighlighter) {
         fHighlighter->AddChangeHandler(this,
                                        [this](TCustomHighlighter&) { NotifyAppearanceChanged(); });
@@ -37,6 +39,7 @@ int TRescan::RescanFrom(int first, int through) {
 }
 
 TRepaint TRescan::OnLineReplaced(int index) {
+    fCheckpoints.LineReplaced(index);
     if (!fHighlighter) return TRepaint::Span(index, index);
     if (fUpdateCount > 0) {
         if (fChangedSpan)
@@ -56,6 +59,9 @@ TRepaint TRescan::OnLineAdded(int index) {
 }
 
 TRepaint TRescan::OnLineDeleted(int index) {
+    // The line an empty store shows took the last line's place, which no
+    // change moved out of the way.
+    if (fLines.Count() == 0) fCheckpoints.Clear();
     RescanAround(index);
     // The lines that moved up leave rows below the new end that still show
     // old text.
@@ -69,10 +75,12 @@ TRepaint TRescan::OnLineInserted(int index) {
 
 TRepaint TRescan::OnLinesCleared() {
     fChangedSpan.reset();
+    fCheckpoints.Clear();
     return TRepaint::All();
 }
 
 void TRescan::LinesMoved(const TLineChange& change) {
+    fCheckpoints.LinesMoved(change);
     if (!fChangedSpan) return;
     const int first = change.Moved(fChangedSpan->First);
     const int oldLast = fChangedSpan->Last;
@@ -102,9 +110,14 @@ TRepaint TRescan::EndUpdate() {
     return TRepaint::Span(span.First, RescanFrom(start, through));
 }
 
+std::optional<TTokenState> TRescan::StateBefore(int line, int byte) {
+    if (!fHighlighter) return std::nullopt;
+    return fCheckpoints.StateBefore(*fHighlighter, line, fLines.GetLine(line),
+                                    fLines.LineRange(line), byte);
+}
+
 void TRescan::ScanLine(int index) {
-    fHighlighter->StartLine(fLines.GetLine(index).data(), index);
-    fHighlighter->SkipToLineEnd();
+    fCheckpoints.WalkLine(*fHighlighter, index, fLines.GetLine(index));
 }
 
 void TRescan::RescanAround(int index) {
@@ -128,6 +141,7 @@ void TRescan::Detach() {
 void TRescan::ForgetDestroyedHighlighter() {
     // Only its component base is left: it must not be called any more.
     fHighlighter = nullptr;
+    fCheckpoints.Clear();
     NotifyAppearanceChanged();
 }
 

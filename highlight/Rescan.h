@@ -3,8 +3,10 @@
 #include <functional>
 #include <optional>
 
+#include "Checkpoints.h"
 #include "Highlighter.h"
 #include "LineChange.h"
+#include "LineEdit.h"
 #include "LineStore.h"
 
 // The lines an editing area must repaint after a change.
@@ -33,9 +35,13 @@ struct TRepaint {
 // one command replaces are scanned once, when it ends. A scan stops at the
 // first line whose end range equals the next line's slot, beyond the lines it
 // must scan in any case: typing costs the changed line and the one before.
+// Along a long line it keeps token states (TCheckpoints), so that typing there
+// costs what it costs in a short line; for them it must see every change of
+// the lines through LinesMoved, and OnLineEdited where the store sends it.
 class TRescan {
   public:
-    explicit TRescan(TLineStore& lines) : fLines(lines) {}
+    explicit TRescan(TLineStore& lines, int checkpointInterval = TCheckpoints::DefaultInterval)
+        : fLines(lines), fCheckpoints(checkpointInterval) {}
     ~TRescan();
     TRescan(const TRescan&) = delete;
     TRescan& operator=(const TRescan&) = delete;
@@ -50,6 +56,8 @@ class TRescan {
     // differ from the next line's slot. Returns the last line scanned.
     int RescanFrom(int first, int through);
 
+    // Where in the line the change that the next OnLineReplaced reports lies.
+    void OnLineEdited(const TLineEdit& edit) { fCheckpoints.LineEdited(edit); }
     TRepaint OnLineReplaced(int index);
     TRepaint OnLineAdded(int index);
     TRepaint OnLineDeleted(int index);
@@ -58,8 +66,13 @@ class TRescan {
     // Lines were added or removed while a command runs: the remembered span
     // moves with the lines it names, so the lines the command replaced before
     // are still the ones scanned when it ends. Called before the On... method
-    // of the same notification.
+    // of the same notification, for every notification.
     void LinesMoved(const TLineChange& change);
+
+    // Where a walk over line that is to reach byte may start: the last token
+    // state kept at or before byte, none for the line's start. Painting far
+    // along a long line starts there.
+    std::optional<TTokenState> StateBefore(int line, int byte);
 
     // The editing area's own update count, raised around every command.
     void BeginUpdate() { ++fUpdateCount; }
@@ -88,4 +101,5 @@ class TRescan {
     TCustomHighlighter* fHighlighter = nullptr;
     int fUpdateCount = 0;
     std::optional<TLineSpan> fChangedSpan;
+    TCheckpoints fCheckpoints;
 };

@@ -23,6 +23,7 @@
 #include "DocumentInvariants.h"
 #include "EditModel.h"
 #include "Errors.h"
+#include "FuzzChoices.h"
 #include "HTMLHighlighter.h"
 #include "KeyBindings.h"
 
@@ -41,32 +42,6 @@ constexpr std::string_view RealHtml =
     "<a href=\"http://example.org/?a=1&b=2\">link</a><br/>\n"
     "<script>if (a < b && c > d) { x = '<!--'; }</script>\n"
     "<unknowntag attr=value>\t\ttabbed\xDE\x58\xA4 e\xCC\x81</unknowntag>\n</body>\n</html>\n";
-
-// The input read as the choices of a session, each taken as needed; an
-// exhausted input reads as zeros.
-class TChoices {
-  public:
-    TChoices(const std::uint8_t* data, std::size_t size) : fData(data), fSize(size) {}
-
-    bool Done() const { return fPos >= fSize; }
-    std::uint8_t Byte() { return fPos < fSize ? fData[fPos++] : 0; }
-    // A number from 0 to below count.
-    int Below(int count) {
-        const int value = Byte() | (Byte() << 8);
-        return count > 0 ? value % count : 0;
-    }
-    std::string Bytes(int most) {
-        const std::size_t length = std::min<std::size_t>(Below(most + 1), fSize - fPos);
-        std::string bytes(reinterpret_cast<const char*>(fData + fPos), length);
-        fPos += length;
-        return bytes;
-    }
-
-  private:
-    const std::uint8_t* fData;
-    std::size_t fSize;
-    std::size_t fPos = 0;
-};
 
 // A window of a fixed height and a clipboard of its own.
 class TFakeView : public TEditView {

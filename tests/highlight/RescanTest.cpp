@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ForwardingHighlighter.h"
 #include "HTMLHighlighter.h"
 #include "Rescan.h"
 
@@ -18,33 +19,20 @@ namespace {
 
 // The HTML highlighter behind a log of every call that sets up a line walk:
 // "clear", "apply <range>", "start <line>".
-class RecordingHighlighter : public TCustomHighlighter {
+class RecordingHighlighter : public TForwardingHighlighter {
   public:
-    explicit RecordingHighlighter(TComponent* owner = nullptr) : TCustomHighlighter(owner) {}
-
     std::string ClassName() const override { return "RecordingHighlighter"; }
-    THighlighterAttributes* DefaultAttribute(int category) const override {
-        return fHTML.DefaultAttribute(category);
-    }
-    bool AtLineEnd() const override { return fHTML.AtLineEnd(); }
-    TRange CurrentRange() const override { return fHTML.CurrentRange(); }
-    std::string TokenText() const override { return fHTML.TokenText(); }
-    std::string_view TokenSpan() const override { return fHTML.TokenSpan(); }
-    THighlighterAttributes* TokenAttribute() const override { return fHTML.TokenAttribute(); }
-    int TokenKind() const override { return fHTML.TokenKind(); }
-    int TokenStart() const override { return fHTML.TokenStart(); }
-    void NextToken() override { fHTML.NextToken(); }
     void StartLine(const char* lineText, int lineIndex) override {
         log.push_back("start " + std::to_string(lineIndex));
-        fHTML.StartLine(lineText, lineIndex);
+        TForwardingHighlighter::StartLine(lineText, lineIndex);
     }
     void ApplyRange(TRange range) override {
         log.push_back("apply " + std::to_string(range));
-        fHTML.ApplyRange(range);
+        TForwardingHighlighter::ApplyRange(range);
     }
     void ClearRange() override {
         log.push_back("clear");
-        fHTML.ClearRange();
+        TForwardingHighlighter::ClearRange();
     }
 
     // Makes an attribute change, as the user's settings would.
@@ -57,9 +45,6 @@ class RecordingHighlighter : public TCustomHighlighter {
     }
 
     std::vector<std::string> log;
-
-  private:
-    THTMLHighlighter fHTML{nullptr};
 };
 
 using Log = std::vector<std::string>;

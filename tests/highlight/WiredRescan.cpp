@@ -1,0 +1,133 @@
+#include "WiredRescan.h"
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+TWiredRescan::TWiredRescan(int checkpointInterval, TCustomHighlighter* highlighter)
+    : Highlighter(highlighter ? *highlighter : fOwnHighlighter), Rescan(Lines, checkpointInterval) {
+    Lines.OnLineEdited = [this](const TLineEdit& edit) { Rescan.OnLineEdited(edit); };
+    Lines.OnLineReplaced = [this](int i) {
+        Rescan.LinesMoved(fChanges.Replaced(i));
+        Rescan.OnLineReplaced(i);
+    };
+    Lines.OnLineAdded = [this](int i) {
+        Rescan.LinesMoved(fChanges.Added(i, Lines.Count()));
+        Rescan.OnLineAdded(i);
+    };
+    Lines.OnLineInserted = [this](int i) {
+        Rescan.LinesMoved(fChanges.Inserted(i, Lines.Count()));
+        Rescan.OnLineInserted(i);
+    };
+    Lines.OnLineDeleted = [this](int i) {
+        Rescan.LinesMoved(fChanges.Deleted(i, Lines.Count()));
+        Rescan.OnLineDeleted(i);
+    };
+    Lines.OnLinesCleared = [this](TLineStore&) {
+        Rescan.LinesMoved(fChanges.Cleared());
+        Rescan.OnLinesCleared();
+    };
+    Rescan.SetHighlighter(&Highlighter);
+}
+
+TWiredRescan::~TWiredRescan() {
+    Lines.OnLineEdited = nullptr;
+    Lines.OnLineReplaced = nullptr;
+    Lines.OnLineAdded = nullptr;
+    Lines.OnLineInserted = nullptr;
+    Lines.OnLineDeleted = nullptr;
+    Lines.OnLinesCleared = nullptr;
+}
+
+namespace {
+
+struct TSpan {
+    int Start;
+    int End;
+    int Kind;
+
+    bool operator==(const TSpan&) const = default;
+};
+
+struct TLineWalk {
+    std::vector<TSpan> Tokens;
+    std::optional<TRange> EndRange;  // when the walk reached the line's end
+};
+
+// The tokens from the current one on that start before until.
+TLineWalk WalkOn(TCustomHighlighter& highlighter, int until) {
+    TLineWalk walk;
+    for (; !highlighter.AtLineEnd() && highlighter.TokenStart() < until; highlighter.NextToken()) {
+        const int start = highlighter.TokenStart();
+        walk.Tokens.push_back({start, start + static_cast<int>(highlighter.TokenSpan().size()),
+                               highlighter.TokenKind()});
+    }
+    if (highlighter.AtLineEnd()) walk.EndRange = highlighter.CurrentRange();
+    return walk;
+}
+
+std::string Where(int line, int byte) {
+    return "line " + std::to_string(line) + " from byte " + std::to_string(byte) + ": ";
+}
+
+// Walks line as painting does from byte on, up to the first token from until
+// on, and compares with the tokens of the fresh walk there.
+std::string PaintWalkFault(TWiredRescan& wired, int line, int byte, int until,
+                           const TLineWalk& fresh) {
+    const std::string_view text = wired.Lines.GetLine(line);
+    const std::optional<TTokenState> state = wired.Rescan.StateBefore(line, byte);
+    if (state && state->Byte > byte)
+        return Where(line, byte) + "a state at byte " + std::to_string(state->Byte);
+    wired.Highlighter.ApplyRange(wired.Lines.LineRange(line));
+    if (state)
+        wired.Highlighter.ResumeLine(text.data(), line, *state);
+    else
+        wired.Highlighter.StartLine(text.data(), line);
+    wired.Highlighter.SkipTokensBefore(byte);
+    const TLineWalk walked = WalkOn(wired.Highlighter, until);
+    const auto first = std::find_if(fresh.Tokens.begin(), fresh.Tokens.end(),
+                                    [byte](const TSpan& token) { return token.End > byte; });
+    const auto last = std::find_if(first, fresh.Tokens.end(),
+                                   [until](const TSpan& token) { return token.Start >= until; });
+    const std::vector<TSpan> expected(first, last);
+    if (walked.Tokens != expected) {
+        const auto [own, right] = std::mismatch(walked.Tokens.begin(), walked.Tokens.end(),
+                                                expected.begin(), expected.end());
+        const int at = own != walked.Tokens.end() ? own->Start
+                       : right != expected.end()  ? right->Start
+                                                  : -1;
+        return Where(line, byte) + "tokens differ from byte " + std::to_string(at);
+    }
+    if (walked.EndRange && walked.EndRange != fresh.EndRange)
+        return Where(line, byte) + "end range " + std::to_string(*walked.EndRange) + ", not " +
+               std::to_string(*fresh.EndRange);
+    return "";
+}
+
+}  // namespace
+
+std::string RescanFault(TWiredRescan& wired, int step) {
+    THTMLHighlighter fresh(nullptr);
+    fresh.ClearRange();
+    for (int line = 0; line < wired.Lines.Count(); ++line) {
+        if (wired.Lines.LineRange(line) != fresh.CurrentRange())
+            return "slot of line " + std::to_string(line) + " is " +
+                   std::to_string(wired.Lines.LineRange(line)) + ", not " +
+                   std::to_string(fresh.CurrentRange());
+        const std::string_view text = wired.Lines.GetLine(line);
+        fresh.StartLine(text.data(), line);
+        const TLineWalk walk = WalkOn(fresh, std::numeric_limits<int>::max());
+        // Each walk overlaps the next; the last ones reach the line's end,
+        // and the one past it is where painting right of the text starts.
+        const int size = static_cast<int>(text.size());
+        for (int byte = 0; byte <= size + step; byte += step) {
+            const int until =
+                byte + 2 * step < size ? byte + 2 * step : std::numeric_limits<int>::max();
+            const std::string fault = PaintWalkFault(wired, line, byte, until, walk);
+            if (!fault.empty()) return fault;
+        }
+    }
+    return "";
+}
