@@ -76,6 +76,11 @@ int TColumnMarks::Width(int line) const {
     return marks ? marks->back().Place.Column : Text(line).Width();
 }
 
+bool TColumnMarks::MayBeWiderThan(int line, int columns) const {
+    const std::string_view text = fLines.GetLine(line);
+    return static_cast<int>(text.size()) > columns || text.find('\t') != std::string_view::npos;
+}
+
 TColumnMarks::TMarks TColumnMarks::Shifted(const TLineEdit& edit, const TMarks& old) const {
     const TUtf8Line text = Text(edit.Line);
     const int shift = edit.Inserted - edit.Removed;

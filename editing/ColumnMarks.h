@@ -38,6 +38,9 @@ class TColumnMarks {
     TCharPlace PlaceOfColumn(int line, int column) const;
     // The number of columns the line's text takes.
     int Width(int line) const;
+    // Whether the line may take more than columns columns, told without a
+    // walk: no character but a tab takes more columns than it has bytes.
+    bool MayBeWiderThan(int line, int columns) const;
 
     // Bytes within one line changed; the replace notice that follows for the
     // same line keeps the places this made.

@@ -43,8 +43,12 @@ void TCheckpoints::LineReplaced(int line) {
 }
 
 void TCheckpoints::LinesMoved(const TLineChange& change) {
-    std::erase_if(fLines, [&](const TLineStates& states) { return change.IsGone(states.Line); });
-    for (TLineStates& states : fLines) states.Line = change.Moved(states.Line);
+    // A load appends its lines one notification each, so the lines before the
+    // change, which keep their places, must not be visited.
+    const auto gone = [&](const TLineStates& states) { return change.IsGone(states.Line); };
+    fLines.erase(std::remove_if(FirstFrom(change.Index), fLines.end(), gone), fLines.end());
+    for (auto states = FirstFrom(change.Index); states != fLines.end(); ++states)
+        states->Line = change.Moved(states->Line);
 }
 
 void TCheckpoints::Clear() {

@@ -23,8 +23,18 @@ TEST(ScrollWidth, GrowsWithTheLinesNamedAndResetsWhenCleared) {
     width.LinesChanged(0, 0);
     EXPECT_EQ(width.Widest(), 20) << "a shorter line leaves the range as it was";
 
+    lines.SetLine(0, "\t\t\t");
+    width.LinesChanged(0, 0);
+    EXPECT_EQ(width.Widest(), 24) << "three bytes of tabs are wider than twenty letters";
+
+    lines.SetLine(0,
+                  "\xD0\xBF\xD1\x80\xD0\xBF\xD1\x80\xD0\xBF\xD1\x80\xD0\xBF\xD1\x80\xD0\xBF\xD1\x80"
+                  "\xD0\xBF\xD1\x80\xD0\xBF\xD1\x80");
+    width.LinesChanged(0, 0);
+    EXPECT_EQ(width.Widest(), 24) << "28 bytes of Cyrillic take 14 columns";
+
     lines.SetLine(1, std::string(30, 'y'));
-    EXPECT_EQ(width.Widest(), 20) << "only the lines named are measured";
+    EXPECT_EQ(width.Widest(), 24) << "only the lines named are measured";
 
     width.Reset();
     EXPECT_EQ(width.Widest(), 0);
