@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 
+#include "BenchApplication.h"
 #include "BenchCorpus.h"
 #include "EditArea.h"
 #include "HTMLHighlighter.h"
@@ -180,9 +181,7 @@ void MeasureAll(const char* self, const std::filesystem::path& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    QApplication application(qtArgc, argv);
+    const TBenchApplication application(argv);
     if (argc > 2 && std::string(argv[1]) == "--one") {
         char* folderArgs[] = {argv[0], argc > 3 ? argv[3] : nullptr};
         MeasureOne(CommandNamed(argv[2]), Folder(argc > 3 ? 2 : 1, folderArgs));

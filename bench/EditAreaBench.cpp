@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 
+#include "BenchApplication.h"
 #include "BenchCorpus.h"
 #include "BenchWalk.h"
 #include "EditArea.h"
@@ -85,9 +86,7 @@ void BenchLoadIntoArea(const std::filesystem::path& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    QApplication application(qtArgc, argv);
+    const TBenchApplication application(argv);
     const std::filesystem::path folder = Folder(argc, argv);
     std::printf("medians of %d runs\n", Runs);
     BenchLoadIntoArea(folder);

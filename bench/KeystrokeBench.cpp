@@ -15,6 +15,7 @@
 #include <iterator>
 #include <string>
 
+#include "BenchApplication.h"
 #include "BenchCorpus.h"
 #include "EditArea.h"
 #include "HTMLHighlighter.h"
@@ -148,9 +149,7 @@ void BenchMemory(const std::filesystem::path& folder, THTMLHighlighter* highligh
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    QApplication application(qtArgc, argv);
+    const TBenchApplication application(argv);
     const std::filesystem::path folder = Folder(argc, argv);
     THTMLHighlighter highlighter(nullptr);
     std::printf("medians of %d keystrokes, each with its scan and a 1920x1080 paint\n", Keystrokes);
