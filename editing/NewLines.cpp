@@ -57,9 +57,15 @@ std::optional<std::string> TNewLines::Trimmed() const {
     std::string joined;
     joined.reserve(fHead.size() + fText.size() + fTail.size());
     for (int i = 0; i < Count(); ++i) {
-        const std::string line = Line(i);
         if (i > 0) joined += '\n';
-        joined += i + 1 < Count() ? WithoutTrailingBlanks(line) : std::string_view(line);
+        // Only the first and the last line join kept bytes to the text; the
+        // lines between are read where they lie, with no string of their own.
+        const bool joinsKept = i == 0 || i + 1 == Count();
+        const std::string kept = joinsKept ? Line(i) : std::string();
+        const std::string_view line =
+            joinsKept ? std::string_view(kept)
+                      : fText.substr(PieceBegin(i), PieceEnd(i) - PieceBegin(i));
+        joined += i + 1 < Count() ? WithoutTrailingBlanks(line) : line;
     }
     return joined;
 }
