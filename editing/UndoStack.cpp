@@ -42,7 +42,9 @@ void TUndoStack::Record(TEditChange change, bool grouping) {
     if (inCompound || (grouping && Joins(change))) {
         if (!JoinChange(fUndo.back().back(), change)) fUndo.back().push_back(std::move(change));
     } else {
-        fUndo.push_back(TUndoStep{std::move(change)});
+        // Not TUndoStep{change}: a list initialiser copies, and a change may
+        // hold a whole file.
+        fUndo.emplace_back().push_back(std::move(change));
         if (static_cast<int>(fUndo.size()) > fMaxUndo) fUndo.pop_front();
     }
     fGroupOpen = true;
