@@ -84,11 +84,12 @@ void TEditModel::HookStore() {
 // must cost nothing: without bookmarks they are not looked at.
 void TEditModel::Follow(const TLineChange& change) {
     fRescan.LinesMoved(change);
-    if (fBookmarks.Any()) fBookmarks.LinesChanged(change);
+    const bool anyBookmarks = fBookmarks.Any();
+    if (anyBookmarks) fBookmarks.LinesChanged(change);
     // The buffer keeps the columns the scroll width is measured in.
     fBuffer.LinesChanged(change);
     fScrollWidth.LinesChanged(change.Index, change.Index + change.Added - 1);
-    if (fBookmarks.Any()) KeepBookmarksOnCharacters(change);
+    if (anyBookmarks) KeepBookmarksOnCharacters(change);
     if (OnLinesChanged) OnLinesChanged(change);
 }
 
