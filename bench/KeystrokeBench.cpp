@@ -119,10 +119,20 @@ void BenchLongLine(const std::filesystem::path& folder, THTMLHighlighter* highli
            TimeByTurns(longScreen, shortScreen), 3);
     const auto [longPaint, shortPaint] =
         MedianSecondsByTurns([&] { longScreen.Paint(); }, [&] { shortScreen.Paint(); });
+    const auto typeAndUndo = [](TScreen& screen) {
+        return [&screen] {
+            screen.area.ExecuteCommand(ecChar, "x");
+            screen.area.ExecuteCommand(ecUndo);
+        };
+    };
+    const auto [longCommands, shortCommands] =
+        MedianSecondsByTurns(typeAndUndo(longScreen), typeAndUndo(shortScreen));
     std::printf(
         "  of which a paint alone: %.2f ms at the end of the 16 MiB line, %.2f ms of the 1 KiB "
-        "one; the store's EditLine alone at the end of the 16 MiB line: %.2f ms\n",
-        longPaint * 1e3, shortPaint * 1e3, StoreEditSeconds(longLine) * 1e3);
+        "one; the commands alone, without a paint: %.3f ms and %.3f ms; the store's EditLine "
+        "alone at the end of the 16 MiB line: %.2f ms\n",
+        longPaint * 1e3, shortPaint * 1e3, longCommands / 2 * 1e3, shortCommands / 2 * 1e3,
+        StoreEditSeconds(longLine) * 1e3);
 }
 
 void BenchDeepLine(const std::string& corpus, THTMLHighlighter* highlighter) {
