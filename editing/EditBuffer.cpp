@@ -246,10 +246,14 @@ void TEditBuffer::WriteLines(int first, int oldCount, const TNewLines& lines, bo
     const int blockFirst = keepLast ? 0 : oldCount;
     const int blockEnd = blockFirst + std::max(0, newCount - oldCount);
     if (blockEnd > blockFirst) {
-        fLines.InsertLines(first + blockFirst, lines.Inserted(blockFirst, blockEnd));
-        if (blockFirst == 0 && lines.HasHead()) fLines.SetLine(first, lines.Line(0));
-        if (blockEnd == newCount && lines.HasTail())
-            fLines.SetLine(first + newCount - 1, lines.Line(newCount - 1));
+        const std::string_view block = lines.Inserted(blockFirst, blockEnd);
+        fLines.InsertLines(first + blockFirst, block);
+        // The tail is added where the block's last line lies, not copied
+        // with it into a string of its own.
+        if (blockEnd == newCount && lines.HasTail()) {
+            const int lastLine = first + newCount - 1;
+            fLines.EditLine(lastLine, LineSize(lastLine), 0, lines.Tail());
+        }
     }
     for (int i = 0; i < newCount; ++i) {
         if (i >= blockFirst && i < blockEnd) continue;
@@ -271,13 +275,41 @@ void TEditBuffer::Rewrite(TBufferCoord start, TBufferCoord end, std::string_view
         const int endByte = std::clamp(end.Byte, startByte, size);
         return fLines.EditLine(start.Line, startByte, endByte - startByte, bytes);
     }
-    const std::string_view firstLine = fLines.GetLine(start.Line);
-    const std::string_view lastLine = fLines.GetLine(end.Line);
-    const int startByte = std::min<int>(start.Byte, firstLine.size());
-    const int endByte = std::min<int>(end.Byte, lastLine.size());
-    const TNewLines lines(std::string(firstLine.substr(0, startByte)), bytes,
-                          std::string(lastLine.substr(endByte)));
-    WriteLines(start.Line, end.Line - start.Line + 1, lines, startByte == 0 && endByte == 0);
+    // Only an empty store lacks the lines of a change.
+    if (end.Line >= fLines.Count())
+        return WriteLines(start.Line, end.Line - start.Line + 1, TNewLines("", bytes, ""), true);
+    const int startByte = std::min(start.Byte, LineSize(start.Line));
+    const int endByte = std::min(end.Byte, LineSize(end.Line));
+    if (startByte == 0 && endByte == 0) return RewriteBefore(start.Line, end.Line, bytes);
+    RewriteAfter({start.Line, startByte}, {end.Line, endByte}, bytes);
+}
+
+void TEditBuffer::RewriteBefore(int first, int last, std::string_view bytes) {
+    const size_t lastBreak = bytes.rfind('\n');
+    const std::string_view lastPiece =
+        lastBreak == std::string_view::npos ? bytes : bytes.substr(lastBreak + 1);
+    if (!lastPiece.empty()) fLines.EditLine(last, 0, 0, lastPiece);
+    if (lastBreak == std::string_view::npos)
+        fLines.DeleteLineRange(first, last - first);
+    else
+        WriteLines(first, last - first, TNewLines("", bytes.substr(0, lastBreak), ""), true);
+}
+
+void TEditBuffer::RewriteAfter(TBufferCoord start, TBufferCoord end, std::string_view bytes) {
+    // The tail moves to another line, and its own may go first.
+    std::string tail(fLines.GetLine(end.Line).substr(end.Byte));
+    const int removed = LineSize(start.Line) - start.Byte;
+    const size_t firstBreak = bytes.find('\n');
+    if (firstBreak == std::string_view::npos) {
+        if (removed > 0 || !bytes.empty() || !tail.empty())
+            fLines.EditLine(start.Line, start.Byte, removed, std::string(bytes) + tail);
+        return fLines.DeleteLineRange(start.Line + 1, end.Line - start.Line);
+    }
+    const std::string_view firstPiece = bytes.substr(0, firstBreak);
+    if (removed > 0 || !firstPiece.empty())
+        fLines.EditLine(start.Line, start.Byte, removed, firstPiece);
+    WriteLines(start.Line + 1, end.Line - start.Line,
+               TNewLines("", bytes.substr(firstBreak + 1), std::move(tail)), false);
 }
 
 TEditChange TEditBuffer::Apply(TBufferCoord start, TBufferCoord end, std::string_view bytes,
@@ -312,20 +344,30 @@ TEditChange TEditBuffer::ApplyLines(TBufferCoord start, TBufferCoord end, std::s
     TEditChange change;
     change.MadeFirstLine = fLines.Count() == 0;
 
-    // Trimmed straight from bytes, so that a long paste is not copied twice.
+    // Trimmed straight from bytes, so that a long paste is not copied twice,
+    // and from the first byte trimming may reach, so that a break at the end
+    // of a long line does not copy it.
     std::optional<std::string> trimmed;
-    if (trim)
-        trimmed = TNewLines(std::string(firstLine.substr(0, startByte)) + padding, bytes,
-                            std::string(fLines.GetLine(end.Line).substr(endByte)))
-                      .Trimmed();
+    int kept = startByte;
+    if (trim) {
+        kept = KeptByTrimming(firstLine.substr(0, startByte), bytes);
+        const std::string restOfHead =
+            std::string(firstLine.substr(kept, startByte - kept)) + padding;
+        trimmed =
+            TNewLines(restOfHead, bytes, std::string(fLines.GetLine(end.Line).substr(endByte)))
+                .Trimmed();
+    }
     if (trimmed) {
         // Trimming reached outside the replaced text, so the change is told as
-        // the whole lines it rewrote.
-        change.Start = {start.Line, 0};
+        // the whole lines it rewrote, but for the bytes before its reach.
+        change.Start = {start.Line, kept};
         change.Removed = TextBetween(change.Start, {end.Line, LineSize(end.Line)});
         change.Inserted = std::move(*trimmed);
-        WriteLines(start.Line, end.Line - start.Line + 1, TNewLines("", change.Inserted, ""),
-                   startByte == 0 && endByte == 0);
+        if (kept > 0)
+            Rewrite(change.Start, {end.Line, LineSize(end.Line)}, change.Inserted);
+        else
+            WriteLines(start.Line, end.Line - start.Line + 1, TNewLines("", change.Inserted, ""),
+                       startByte == 0 && endByte == 0);
     } else {
         change.Start = {start.Line, startByte};
         change.Removed = TextBetween(change.Start, {end.Line, endByte});

@@ -160,6 +160,14 @@ class TEditBuffer {
     // Writes bytes in place of start to end, as undo and redo do: no record,
     // no trimming.
     void Rewrite(TBufferCoord start, TBufferCoord end, std::string_view bytes);
+    // Rewrite's work where the change starts and ends at a line's start:
+    // the last line keeps its record and its bytes, and the text's last
+    // piece goes before them.
+    void RewriteBefore(int first, int last, std::string_view bytes);
+    // Rewrite's work for every other change: the first line keeps its record
+    // and its head where they lie, so a line break in a long line copies
+    // only what moves to the new line.
+    void RewriteAfter(TBufferCoord start, TBufferCoord end, std::string_view bytes);
     // Writes lines in place of oldCount lines from first. The lines that
     // keep their records are the first ones, or the last ones when keepLast:
     // a break at a line's start inserts a line before it, and a deleted line

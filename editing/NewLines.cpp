@@ -14,8 +14,16 @@ std::string_view WithoutTrailingBlanks(std::string_view line) {
 
 }  // namespace
 
-TNewLines::TNewLines(std::string head, std::string_view text, std::string tail)
-    : fHead(std::move(head)), fText(text), fTail(std::move(tail)) {
+int KeptByTrimming(std::string_view head, std::string_view bytes) {
+    const std::size_t firstBreak = bytes.find('\n');
+    if (firstBreak == std::string_view::npos) return static_cast<int>(head.size());
+    if (!WithoutTrailingBlanks(bytes.substr(0, firstBreak)).empty())
+        return static_cast<int>(head.size());
+    return static_cast<int>(WithoutTrailingBlanks(head).size());
+}
+
+TNewLines::TNewLines(std::string_view head, std::string_view text, std::string tail)
+    : fHead(head), fText(text), fTail(std::move(tail)) {
     const char* begin = fText.data();
     const char* end = begin + fText.size();
     for (const char* at = begin;
