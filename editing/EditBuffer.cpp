@@ -277,7 +277,7 @@ void TEditBuffer::Rewrite(TBufferCoord start, TBufferCoord end, std::string_view
     }
     // Only an empty store lacks the lines of a change.
     if (end.Line >= fLines.Count())
-        return WriteLines(start.Line, end.Line - start.Line + 1, TNewLines("", bytes, ""), true);
+        return WriteLines(start.Line, end.Line - start.Line + 1, TNewLines(bytes, ""), true);
     const int startByte = std::min(start.Byte, LineSize(start.Line));
     const int endByte = std::min(end.Byte, LineSize(end.Line));
     if (startByte == 0 && endByte == 0) return RewriteBefore(start.Line, end.Line, bytes);
@@ -292,7 +292,7 @@ void TEditBuffer::RewriteBefore(int first, int last, std::string_view bytes) {
     if (lastBreak == std::string_view::npos)
         fLines.DeleteLineRange(first, last - first);
     else
-        WriteLines(first, last - first, TNewLines("", bytes.substr(0, lastBreak), ""), true);
+        WriteLines(first, last - first, TNewLines(bytes.substr(0, lastBreak), ""), true);
 }
 
 void TEditBuffer::RewriteAfter(TBufferCoord start, TBufferCoord end, std::string_view bytes) {
@@ -309,7 +309,7 @@ void TEditBuffer::RewriteAfter(TBufferCoord start, TBufferCoord end, std::string
     if (removed > 0 || !firstPiece.empty())
         fLines.EditLine(start.Line, start.Byte, removed, firstPiece);
     WriteLines(start.Line + 1, end.Line - start.Line,
-               TNewLines("", bytes.substr(firstBreak + 1), std::move(tail)), false);
+               TNewLines(bytes.substr(firstBreak + 1), std::move(tail)), false);
 }
 
 TEditChange TEditBuffer::Apply(TBufferCoord start, TBufferCoord end, std::string_view bytes,
@@ -327,11 +327,11 @@ TEditChange TEditBuffer::ApplyInLine(TBufferCoord start, int endByte, std::strin
     TEditChange change;
     change.Start = {start.Line, startByte};
     change.Removed = fLines.GetLine(start.Line).substr(startByte, endByte - startByte);
-    change.Inserted.assign(start.Byte - startByte, ' ');
-    change.Inserted += bytes;
+    const std::string inserted = std::string(start.Byte - startByte, ' ').append(bytes);
     // Bytes that are already there need no rescan and no repaint.
-    if (change.Inserted != change.Removed)
-        Rewrite(change.Start, {start.Line, endByte}, change.Inserted);
+    if (inserted != change.Removed) Rewrite(change.Start, {start.Line, endByte}, inserted);
+    change.InsertedEnd = {start.Line, startByte + static_cast<int>(inserted.size())};
+    change.InsertedSize = inserted.size();
     return change;
 }
 
@@ -340,42 +340,36 @@ TEditChange TEditBuffer::ApplyLines(TBufferCoord start, TBufferCoord end, std::s
     const std::string_view firstLine = fLines.GetLine(start.Line);
     const int startByte = std::min<int>(start.Byte, firstLine.size());
     const int endByte = std::min<int>(end.Byte, fLines.GetLine(end.Line).size());
-    const std::string padding(start.Byte - startByte, ' ');
+    // Trimming may reach into the head, blanks that then go with the change.
+    const int kept = trim ? KeptByTrimming(firstLine.substr(0, startByte), bytes) : startByte;
     TEditChange change;
     change.MadeFirstLine = fLines.Count() == 0;
-
-    // Trimmed straight from bytes, so that a long paste is not copied twice,
-    // and from the first byte trimming may reach, so that a break at the end
-    // of a long line does not copy it.
-    std::optional<std::string> trimmed;
-    int kept = startByte;
-    if (trim) {
-        kept = KeptByTrimming(firstLine.substr(0, startByte), bytes);
-        const std::string restOfHead =
-            std::string(firstLine.substr(kept, startByte - kept)) + padding;
-        trimmed =
-            TNewLines(restOfHead, bytes, std::string(fLines.GetLine(end.Line).substr(endByte)))
-                .Trimmed();
-    }
-    if (trimmed) {
-        // Trimming reached outside the replaced text, so the change is told as
-        // the whole lines it rewrote, but for the bytes before its reach.
-        change.Start = {start.Line, kept};
-        change.Removed = TextBetween(change.Start, {end.Line, LineSize(end.Line)});
-        change.Inserted = std::move(*trimmed);
-        if (kept > 0)
-            Rewrite(change.Start, {end.Line, LineSize(end.Line)}, change.Inserted);
-        else
-            WriteLines(start.Line, end.Line - start.Line + 1, TNewLines("", change.Inserted, ""),
-                       startByte == 0 && endByte == 0);
-    } else {
-        change.Start = {start.Line, startByte};
-        change.Removed = TextBetween(change.Start, {end.Line, endByte});
-        change.Inserted.reserve(padding.size() + bytes.size());
-        change.Inserted.append(padding).append(bytes);
-        Rewrite(change.Start, {end.Line, endByte}, change.Inserted);
-    }
+    change.Start = {start.Line, kept};
+    change.Removed = TextBetween(change.Start, {end.Line, endByte});
+    // Blanks of the head and filler spaces lead the text; without them, a
+    // long paste is written from where it lies.
+    const std::string lead = std::string(firstLine.substr(kept, startByte - kept)) +
+                             std::string(start.Byte - startByte, ' ');
+    const std::string led = lead.empty() ? std::string() : lead + std::string(bytes);
+    const std::string_view written = lead.empty() ? bytes : std::string_view(led);
+    Rewrite(change.Start, {end.Line, endByte}, written);
+    change.InsertedEnd = CoordAfter(change.Start, written);
+    change.InsertedSize = written.size();
+    // Where the change ends no blanks are trimmed: the caret is there.
+    if (trim) change.InsertedSize -= TrimLines(change.Start.Line, change.InsertedEnd.Line);
     return change;
+}
+
+std::size_t TEditBuffer::TrimLines(int first, int end) {
+    std::size_t trimmed = 0;
+    for (int line = first; line < end; ++line) {
+        const std::string_view text = fLines.GetLine(line);
+        const int kept = static_cast<int>(WithoutTrailingBlanks(text).size());
+        if (kept == static_cast<int>(text.size())) continue;
+        trimmed += text.size() - kept;
+        fLines.EditLine(line, kept, static_cast<int>(text.size()) - kept, "");
+    }
+    return trimmed;
 }
 
 void TEditBuffer::Edit(TBufferCoord start, TBufferCoord end, std::string_view bytes,
@@ -747,7 +741,7 @@ void TEditBuffer::DropSelection(TBufferCoord at, bool copy) {
 
 void TEditBuffer::Undo() {
     if (!fUndo.CanUndo()) return;
-    const TUndoStep& step = fUndo.TakeUndo();
+    TUndoStep& step = fUndo.TakeUndo();
     for (auto change = step.rbegin(); change != step.rend(); ++change) Revert(*change);
     fSelection = step.front().SelectionBefore;
     fDesiredColumn = ColumnOf(Caret());
@@ -755,15 +749,19 @@ void TEditBuffer::Undo() {
 
 void TEditBuffer::Redo() {
     if (!fUndo.CanRedo()) return;
-    const TUndoStep& step = fUndo.TakeRedo();
-    for (const TEditChange& change : step)
+    TUndoStep& step = fUndo.TakeRedo();
+    for (TEditChange& change : step) {
         Rewrite(change.Start, CoordAfter(change.Start, change.Removed), change.Inserted);
+        // Done again, the change finds its text in the store.
+        change.Inserted = std::string();
+    }
     fSelection = step.back().SelectionAfter;
     fDesiredColumn = ColumnOf(Caret());
 }
 
-void TEditBuffer::Revert(const TEditChange& change) {
-    Rewrite(change.Start, CoordAfter(change.Start, change.Inserted), change.Removed);
+void TEditBuffer::Revert(TEditChange& change) {
+    change.Inserted = TextBetween(change.Start, change.InsertedEnd);
+    Rewrite(change.Start, change.InsertedEnd, change.Removed);
     if (change.MadeFirstLine) fLines.Delete(0);
 }
 

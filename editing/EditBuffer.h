@@ -177,8 +177,11 @@ class TEditBuffer {
     void WriteLines(int first, int oldCount, const TNewLines& lines, bool keepLast);
     // Types bytes that hold no line break.
     void TypeOnLine(std::string_view bytes);
-    // Takes change back: the text, and the store's emptiness.
-    void Revert(const TEditChange& change);
+    // Takes change back: the text, and the store's emptiness. The inserted
+    // text it takes out goes into the record, for redo.
+    void Revert(TEditChange& change);
+    // Drops the trailing blanks of lines first to end - 1; returns how many.
+    std::size_t TrimLines(int first, int end);
     // Rewrites the lines first to last as lines, which may be more or fewer.
     void ReplaceLines(int first, int last, const std::vector<std::string>& lines,
                       TChangeKind kind = TChangeKind::Other);

@@ -25,7 +25,7 @@ constexpr std::size_t ManyBytes = std::size_t{1} << 20;
 bool IsLarge(const TUndoStep* step) {
     if (step == nullptr) return false;
     std::size_t bytes = 0;
-    for (const TEditChange& change : *step) bytes += change.Removed.size() + change.Inserted.size();
+    for (const TEditChange& change : *step) bytes += change.Removed.size() + change.InsertedSize;
     return bytes >= ManyBytes;
 }
 

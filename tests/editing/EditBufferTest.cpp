@@ -433,6 +433,26 @@ TEST(EditBuffer, LineBreaksInALongLineLeaveItsBytesWhereTheyLieAndRecordOnlyTheC
     }
 }
 
+TEST(EditBuffer, TheHistoryHoldsAnInsertedTextOnlyWhileItIsUndone) {
+    Document doc({"ab", "cd"});
+    doc.buffer.Options.TrimTrailingSpaces = true;
+    doc.buffer.MoveCaret({0, 1}, false);
+    doc.buffer.Paste("x  \ny\t\nz");
+    const std::vector<std::string> pasted{"ax", "y", "zb", "cd"};
+    EXPECT_EQ(LinesOf(doc.store), pasted);
+    const TEditChange& done = doc.buffer.UndoHistory().NextUndo()->front();
+    EXPECT_TRUE(done.Inserted.empty()) << "the text lies in the store";
+    EXPECT_EQ(done.InsertedSize, 5u) << "trimmed blanks are not counted";
+    doc.buffer.Undo();
+    EXPECT_EQ(LinesOf(doc.store), (std::vector<std::string>{"ab", "cd"}));
+    EXPECT_EQ(doc.buffer.UndoHistory().NextRedo()->front().Inserted, "x\ny\nz");
+    doc.buffer.Redo();
+    EXPECT_EQ(LinesOf(doc.store), pasted);
+    EXPECT_TRUE(doc.buffer.UndoHistory().NextUndo()->front().Inserted.empty());
+    doc.buffer.Undo();
+    EXPECT_EQ(LinesOf(doc.store), (std::vector<std::string>{"ab", "cd"}));
+}
+
 TEST(EditBuffer, TypingOverEverythingUndoesToTheSameBytes) {
     const std::vector<std::string> lines{"<p>a \xFF", "", "b\r", "  "};
     Document doc(lines);
