@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <optional>
 #include <span>
 #include <string>
@@ -12,6 +14,8 @@
 #include "EditView.h"
 #include "Gutter.h"
 #include "KeyBindings.h"
+#include "Preedit.h"
+#include "PrimarySelection.h"
 
 class TCustomHighlighter;
 
@@ -68,6 +72,10 @@ class TEditArea : public QAbstractScrollArea, private TEditView {
     QPoint PointOf(TBufferCoord place) const;
     // The bracket beside the caret and its match while they are highlighted.
     std::optional<TBracketPair> HighlightedBrackets();
+    // What an input method is composing at the caret, not yet in the document.
+    const TPreedit& Preedit() const { return fPreedit; }
+
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
     // Sees every run painted: the seam through which tests watch painting.
     TPaintObserver OnPaintRun;
@@ -121,8 +129,22 @@ class TEditArea : public QAbstractScrollArea, private TEditView {
     void PaintMargins(QPainter& painter, const QRect& area);
     void PaintCaret(QPainter& painter);
     void PaintDropCaret(QPainter& painter);
+    void PaintPreedit(QPainter& painter);
+    // Committed text from an input method, typed over what it asks to
+    // replace: units around the caret, from replaceFrom on.
+    void CommitComposed(std::string_view text, int replaceFrom, int replaceLength);
+    // Pastes the primary selection at point, as a middle click does.
+    void PastePrimarySelection(QPoint point);
+    void SelectLine(int line);
+    bool IsTripleClick(QPoint point) const;
+    // While a selection is dragged beyond the text: the view follows the
+    // pointer a step each time the timer fires.
+    void AutoScroll();
+    // The caret's cell in this widget, where an input method puts its window.
+    QRect CaretRectangle() const;
 
     TEditModel fModel{*this};
+    TPrimarySelection fPrimary{fModel.Buffer()};
     TGutter fGutter{fModel.BookMarkOptions};
     std::span<const TEditKeyStroke> fKeystrokes;
     std::optional<TBracketPair> fBrackets;
@@ -130,8 +152,15 @@ class TEditArea : public QAbstractScrollArea, private TEditView {
     bool fBracketsStale = false;
     TMouseDrag fMouseDrag = TMouseDrag::None;
     QPoint fPressPoint;
+    // Where the pointer last was while a selection is dragged.
+    QPoint fDragPoint;
+    QTimer fAutoScroll;
+    // Since the last double click, which a third click makes a triple one.
+    QElapsedTimer fDoubleClicked;
+    QPoint fDoubleClickPoint;
     TBufferCoord fDropPlace;
     int fCharWidth = 1;
     int fLineHeight = 1;
     int fAscent = 0;
+    TPreedit fPreedit;
 };
