@@ -7,6 +7,7 @@
 
 #include "AboutForm.h"
 #include "ApplicationTitle.h"
+#include "BusyCursor.h"
 #include "EditArea.h"
 #include "ErrorGuard.h"
 #include "HTMLHighlighter.h"
@@ -107,6 +108,7 @@ void TForm1::MenuItem8Click() { Form2->exec(); }
 
 void TForm1::OpenChosenFile() {
     if (!OpenDialog1->Execute()) return;
+    const TBusyCursor busy;
     try {
         EditArea1->Model().LoadDocument(LocalName(OpenDialog1->FileName()));
     } catch (...) {
@@ -128,4 +130,7 @@ void TForm1::SaveDocumentAs() {
     if (SaveDialog1->Execute()) SaveTo(SaveDialog1->FileName());
 }
 
-void TForm1::SaveTo(const QString& fileName) { EditArea1->Lines().SaveFile(LocalName(fileName)); }
+void TForm1::SaveTo(const QString& fileName) {
+    const TBusyCursor busy;
+    EditArea1->Lines().SaveFile(LocalName(fileName));
+}
