@@ -2,7 +2,6 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QShowEvent>
 #include <optional>
 
 #include "ArialFont.h"
@@ -75,6 +74,7 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
     BuildButton();
     BuildPicture();
     BuildLabels();
+    new TScreenCentring(*this);
 }
 
 void TForm2::BuildButton() {
@@ -95,13 +95,6 @@ void TForm2::BuildPicture() {
 
 void TForm2::BuildLabels() {
     for (const TLabelEntry& entry : LabelEntries) this->*entry.Field = MakeLabel(this, entry);
-}
-
-// Centred each time it shows, wherever it was left: Qt would only place it
-// the first time, and a window manager might put it anywhere.
-void TForm2::showEvent(QShowEvent* event) {
-    if (!event->spontaneous()) CentreOnScreen(*this);
-    QDialog::showEvent(event);
 }
 
 // Closing a modal window ends its modal loop: the caller's exec returns and

@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QIcon>
 #include <QMenuBar>
-#include <QShowEvent>
 
 #include "AboutForm.h"
 #include "ApplicationTitle.h"
@@ -38,6 +37,7 @@ TForm1::TForm1(QWidget* parent)
     HTMLHighlighter1->SetDefaultFilter("Документ HTML (*.htm,*.html)|*.htm;*.html");
     HTMLHighlighter1->SetEnabled(false);
     BuildEditArea();
+    new TScreenCentring(*this);
 }
 
 // The highlighter goes first; the editing area, destroyed with the window's
@@ -76,11 +76,6 @@ void TForm1::BuildEditArea() {
     EditArea1->Lines().Add("EditArea1");
     EditArea1->SetHighlighter(HTMLHighlighter1.get());
     EditArea1->setFocus();
-}
-
-void TForm1::showEvent(QShowEvent* event) {
-    if (!event->spontaneous()) CentreOnScreen(*this);
-    QMainWindow::showEvent(event);
 }
 
 // The File menu asks nothing of its own: the submenu opens.
