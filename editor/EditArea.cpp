@@ -1,5 +1,6 @@
 #include "EditArea.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
@@ -11,10 +12,13 @@
 #include <QToolTip>
 #include <algorithm>
 #include <limits>
+#include <mutex>
 
+#include "AccessibleText.h"
 #include "BusyCursor.h"
 #include "CaretLineQuery.h"
 #include "Clipboard.h"
+#include "EditAreaAccessible.h"
 #include "EditFont.h"
 #include "ErrorGuard.h"
 #include "KeyMapping.h"
@@ -60,6 +64,9 @@ TEditArea::TEditArea(QWidget* parent)
     HookModel();
     connect(verticalScrollBar(), &QScrollBar::sliderMoved, this, &TEditArea::ShowScrollHint);
     connect(verticalScrollBar(), &QScrollBar::sliderReleased, this, [] { QToolTip::hideText(); });
+    // Once for the program: a factory installed twice would be asked twice.
+    static std::once_flag accessible;
+    std::call_once(accessible, [] { QAccessible::installFactory(EditAreaAccessibleFactory); });
     fAutoScroll.setInterval(AutoScrollInterval);
     connect(&fAutoScroll, &QTimer::timeout, this, &TEditArea::AutoScroll);
     MeasureCharCell();
@@ -83,12 +90,15 @@ void TEditArea::HookModel() {
     fModel.OnLinesChanged = [this](const TLineChange& change) {
         // The pair on screen keeps to its lines until it is looked for again.
         fBrackets = PairAfter(fBrackets, change);
+        if (fAccessibleText) fAccessibleText->Follow(change);
     };
     fModel.OnChanged = [this] {
         UpdateScrollRanges();
         // Looked for again when a command ends or the area next paints, not
         // once for every line a caller adds.
         fBracketsStale = true;
+        // A command's changes are told together once it ends.
+        if (fPerforming == 0) TellTextChanged();
     };
     fModel.OnAppearanceChanged = [this] {
         MeasureCharCell();
@@ -107,13 +117,18 @@ template <class Body>
 void TEditArea::Perform(Body&& body) {
     const TSelection before = fModel.Buffer().Selection();
     BeginUpdate();
+    ++fPerforming;
     try {
         body();
     } catch (...) {
+        --fPerforming;
         EndUpdate();
+        TellTextChanged();
         throw;
     }
+    --fPerforming;
     EndUpdate();
+    TellTextChanged();
     ShowCaretMove(before);
 }
 
@@ -193,6 +208,7 @@ void TEditArea::ShowCaretMove(const TSelection& before) {
     InvalidateSelection(before);
     RefreshBrackets();
     fPrimary.SelectionChanged();
+    TellCaretMoved(before);
     if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
 }
 
@@ -470,6 +486,59 @@ void TEditArea::mouseDoubleClickEvent(QMouseEvent* event) {
         fDoubleClickPoint = event->position().toPoint();
         const TBufferCoord cell = CellAt(fDoubleClickPoint);
         Perform([&] { fModel.Buffer().SelectWordAt(cell, ClickWordChars(Highlighter())); });
+    });
+}
+
+TAccessibleText& TEditArea::AccessibleText() {
+    if (!fAccessibleText) fAccessibleText = std::make_unique<TAccessibleText>(fModel.Lines());
+    return *fAccessibleText;
+}
+
+// Kept up to date once a screen reader has read the text; until then
+// nothing is copied or told.
+void TEditArea::TellTextChanged() {
+    if (!fAccessibleText) return;
+    const std::optional<TAccessibleText::TChange> change = fAccessibleText->Update();
+    if (!change || !QAccessible::isActive()) return;
+    if (!change->Removed.isEmpty()) {
+        QAccessibleTextRemoveEvent removed(this, change->Position, change->Removed);
+        QAccessible::updateAccessibility(&removed);
+    }
+    if (!change->Inserted.isEmpty()) {
+        QAccessibleTextInsertEvent inserted(this, change->Position, change->Inserted);
+        QAccessible::updateAccessibility(&inserted);
+    }
+}
+
+void TEditArea::TellCaretMoved(const TSelection& before) {
+    if (!fAccessibleText || !QAccessible::isActive()) return;
+    const TSelection& after = fModel.Buffer().Selection();
+    if (after.Caret() != before.Caret()) {
+        QAccessibleTextCursorEvent moved(this, fAccessibleText->OffsetOf(after.Caret()));
+        QAccessible::updateAccessibility(&moved);
+    }
+    const bool anySelected = !after.IsEmpty() || !before.IsEmpty();
+    if (anySelected && (after.Begin() != before.Begin() || after.End() != before.End())) {
+        QAccessibleTextSelectionEvent selected(this, fAccessibleText->OffsetOf(after.Begin()),
+                                               fAccessibleText->OffsetOf(after.End()));
+        QAccessible::updateAccessibility(&selected);
+    }
+}
+
+void TEditArea::SelectRange(TBufferCoord anchor, TBufferCoord caret) {
+    RunGuarded(this, [&] { Perform([&] { fModel.Buffer().Select(anchor, caret); }); });
+}
+
+void TEditArea::ReplaceRange(TBufferCoord from, TBufferCoord to, std::string_view bytes) {
+    RunGuarded(this, [&] {
+        Perform([&] {
+            TEditBuffer& buffer = fModel.Buffer();
+            buffer.Select(from, to);
+            if (bytes.empty())
+                buffer.DeleteSelection();
+            else
+                buffer.Paste(bytes);
+        });
     });
 }
 

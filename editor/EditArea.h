@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,6 +18,7 @@
 #include "Preedit.h"
 #include "PrimarySelection.h"
 
+class TAccessibleText;
 class TCustomHighlighter;
 
 // The editing area: shows the lines of its own line store on a grid of
@@ -77,6 +79,13 @@ class TEditArea : public QAbstractScrollArea, private TEditView {
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
+    // Selects from anchor to caret as one command.
+    void SelectRange(TBufferCoord anchor, TBufferCoord caret);
+    // Replaces the text between two places by bytes, as one command.
+    void ReplaceRange(TBufferCoord from, TBufferCoord to, std::string_view bytes);
+    // The document as assistive technology reads it, made when first asked.
+    TAccessibleText& AccessibleText();
+
     // Sees every run painted: the seam through which tests watch painting.
     TPaintObserver OnPaintRun;
     // Sees every span of lines marked for repainting, as document lines.
@@ -97,6 +106,7 @@ class TEditArea : public QAbstractScrollArea, private TEditView {
     bool focusNextPrevChild(bool next) override;
 
   private:
+    friend class TEditAreaAccessible;
     // What a held left button is doing.
     enum class TMouseDrag { None, Selecting, DragPending, DraggingText };
 
@@ -108,6 +118,10 @@ class TEditArea : public QAbstractScrollArea, private TEditView {
     // After the caret or the selection moved: scrolls the caret into view and
     // repaints the lines whose look changed.
     void ShowCaretMove(const TSelection& before);
+    // Tells assistive technology, when one listens, of text changed or of
+    // the caret and the selection moved.
+    void TellTextChanged();
+    void TellCaretMoved(const TSelection& before);
     void ScrollToLine(int topLine) override;
     void CopyToClipboard(TClipboardText text) override;
     std::shared_ptr<const TClipboardText> ClipboardText() const override;
@@ -163,4 +177,7 @@ class TEditArea : public QAbstractScrollArea, private TEditView {
     int fLineHeight = 1;
     int fAscent = 0;
     TPreedit fPreedit;
+    std::unique_ptr<TAccessibleText> fAccessibleText;
+    // Commands under way, whose changes are told when they end.
+    int fPerforming = 0;
 };
