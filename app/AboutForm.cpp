@@ -1,5 +1,6 @@
 #include "AboutForm.h"
 
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <optional>
@@ -10,6 +11,9 @@
 TForm2* Form2 = nullptr;
 
 namespace {
+
+// The picture's size in pixels of the window, whatever the screen's density.
+constexpr QSize PictureSize(128, 258);
 
 constexpr QRgb Navy = qRgb(0, 0, 128);
 constexpr QRgb Gray = qRgb(128, 128, 128);
@@ -85,12 +89,15 @@ void TForm2::BuildButton() {
 }
 
 // Drawn unscaled from the top-left corner: the picture is two rows taller
-// than its control, and those rows are cut off.
+// than its control, and those rows are cut off. A screen of two device
+// pixels a pixel gets the picture drawn at twice the size, about@2x.png,
+// which the icon finds beside it, rather than the small one enlarged.
 void TForm2::BuildPicture() {
     Image1 = new QLabel(this);
     Image1->setGeometry(8, 8, 130, 256);
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Image1->setPixmap(QPixmap(QStringLiteral(":/about.png")));
+    Image1->setPixmap(
+        QIcon(QStringLiteral(":/about.png")).pixmap(PictureSize, devicePixelRatioF()));
 }
 
 void TForm2::BuildLabels() {
