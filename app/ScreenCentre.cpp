@@ -50,7 +50,8 @@ bool TScreenCentring::eventFilter(QObject* watched, QEvent* event) {
         Centre();
         fShown.start();
         fWatch.start();
-    } else if (fWatch.isActive() && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+    } else if (fWatch.isActive() &&
+               (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
         // The window manager may tell of its frame as it places the window.
         CheckFrame();
     }

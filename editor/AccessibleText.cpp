@@ -41,7 +41,8 @@ int TAccessibleText::LineOf(int offset) {
     while (fKnownStarts <= LineCount() && fStarts[fKnownStarts - 1] <= offset)
         FillStarts(fKnownStarts);
     const auto known = fStarts.begin() + fKnownStarts;
-    const int line = static_cast<int>(std::upper_bound(fStarts.begin(), known, offset) - fStarts.begin()) - 1;
+    const int line =
+        static_cast<int>(std::upper_bound(fStarts.begin(), known, offset) - fStarts.begin()) - 1;
     return std::clamp(line, 0, LineCount() - 1);
 }
 
@@ -102,7 +103,8 @@ std::optional<TAccessibleText::TChange> TAccessibleText::Update() {
     QString& removed = change.Removed;
     QString& inserted = change.Inserted;
     qsizetype common = 0;
-    while (common < removed.size() && common < inserted.size() && removed[common] == inserted[common])
+    while (common < removed.size() && common < inserted.size() &&
+           removed[common] == inserted[common])
         ++common;
     removed.remove(0, common);
     inserted.remove(0, common);

@@ -31,8 +31,7 @@ TStretch StretchAround(std::string_view line, int caret) {
 
 }  // namespace
 
-QVariant CaretLineAnswer(Qt::InputMethodQuery query, std::string_view line, int caret,
-                         int anchor) {
+QVariant CaretLineAnswer(Qt::InputMethodQuery query, std::string_view line, int caret, int anchor) {
     caret = std::clamp(caret, 0, static_cast<int>(line.size()));
     anchor = std::clamp(anchor, 0, static_cast<int>(line.size()));
     const TStretch stretch = StretchAround(line, caret);

@@ -562,7 +562,8 @@ void TEditArea::AutoScroll() {
     if (fMouseDrag != TMouseDrag::Selecting) return fAutoScroll.stop();
     // The place under the pointer lies beyond the lines or columns shown, so
     // bringing the caret there scrolls by as much as the pointer is beyond.
-    RunGuarded(this, [&] { Perform([&] { fModel.Buffer().MoveCaret(PlaceAt(fDragPoint), true); }); });
+    RunGuarded(this,
+               [&] { Perform([&] { fModel.Buffer().MoveCaret(PlaceAt(fDragPoint), true); }); });
 }
 
 void TEditArea::PastePrimarySelection(QPoint point) {

@@ -57,9 +57,7 @@ void TEditAreaAccessible::setSelection(int selectionIndex, int startOffset, int 
     Area().SelectRange(Text().PlaceOf(startOffset), Text().PlaceOf(endOffset));
 }
 
-int TEditAreaAccessible::cursorPosition() const {
-    return Text().OffsetOf(Area().Buffer().Caret());
-}
+int TEditAreaAccessible::cursorPosition() const { return Text().OffsetOf(Area().Buffer().Caret()); }
 
 void TEditAreaAccessible::setCursorPosition(int position) {
     const TBufferCoord place = Text().PlaceOf(position);
@@ -93,8 +91,7 @@ bool TEditAreaAccessible::PieceAt(int offset, QAccessible::TextBoundaryType boun
 QString TEditAreaAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                           int* startOffset, int* endOffset) const {
     if (boundaryType != QAccessible::CharBoundary && boundaryType != QAccessible::LineBoundary)
-        return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset,
-                                                      endOffset);
+        return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset, endOffset);
     *startOffset = *endOffset = -1;
     if (!PieceAt(offset, boundaryType, startOffset, endOffset)) return {};
     return Text().Text(*startOffset, *endOffset);

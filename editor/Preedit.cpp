@@ -80,7 +80,8 @@ void TPreedit::Paint(QPainter& painter, QPoint at, const TLook& look) const {
     int x = at.x();
     ForEachCharacter(fText, [&](int, int cells, const QString& drawn) {
         // Centred in its cells, as the text of the document is.
-        const qreal spare = std::max<qreal>(0, cells * look.CharWidth - metrics.horizontalAdvance(drawn));
+        const qreal spare =
+            std::max<qreal>(0, cells * look.CharWidth - metrics.horizontalAdvance(drawn));
         painter.drawText(QPointF(x + spare / 2, at.y() + look.Ascent), drawn);
         x += cells * look.CharWidth;
     });

@@ -116,8 +116,8 @@ bool Save(const QImage& image, const QString& path) {
 int main(int argc, char* argv[]) {
     QGuiApplication application(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
-    const bool saved =
-        Save(DrawIcon(), folder + "/icon.png") && Save(DrawBanner(1), folder + "/about.png") &&
-        Save(DrawBanner(2), folder + "/about@2x.png");
+    const bool saved = Save(DrawIcon(), folder + "/icon.png") &&
+                       Save(DrawBanner(1), folder + "/about.png") &&
+                       Save(DrawBanner(2), folder + "/about@2x.png");
     return saved ? 0 : 1;
 }

@@ -47,7 +47,8 @@ class TAccessibilityLog {
             case QAccessible::TextCaretMoved:
                 fEvents.push_back(
                     "caret " +
-                    std::to_string(static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition()));
+                    std::to_string(
+                        static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition()));
                 break;
             case QAccessible::TextSelectionChanged: {
                 const auto* selected = static_cast<QAccessibleTextSelectionEvent*>(event);
@@ -86,16 +87,31 @@ struct EventCase {
 TEST(AccessibilityEvents, EditsAndCaretMovesAreToldAsAScreenReaderFollowsThem) {
     const EventCase cases[] = {
         {"typing", {"ab", "cd"}, {{0, 1}}, "[x]", {"insert 1 x", "caret 2"}},
-        {"typing Cyrillic counts characters", {"\xD0\xB0\xD0\xB1"}, {{0, 4}}, "[в]",
+        {"typing Cyrillic counts characters",
+         {"\xD0\xB0\xD0\xB1"},
+         {{0, 4}},
+         "[в]",
          {"insert 2 в", "caret 3"}},
-        {"Backspace at a line's start removes the break", {"ab", "cd"}, {{1, 0}}, "Backspace",
+        {"Backspace at a line's start removes the break",
+         {"ab", "cd"},
+         {{1, 0}},
+         "Backspace",
          {"remove 2 \n", "caret 2"}},
         {"Enter inserts one", {"ab", "cd"}, {{0, 1}}, "Return", {"insert 1 \n", "caret 2"}},
-        {"deleting the last line takes the break before it", {"ab", "cd"}, {{1, 1}}, "Ctrl+Y",
+        {"deleting the last line takes the break before it",
+         {"ab", "cd"},
+         {{1, 1}},
+         "Ctrl+Y",
          {"remove 2 \ncd", "caret 0"}},
-        {"deleting the first line takes its own break", {"ab", "cd"}, {{0, 1}}, "Ctrl+Y",
+        {"deleting the first line takes its own break",
+         {"ab", "cd"},
+         {{0, 1}},
+         "Ctrl+Y",
          {"remove 0 ab\n", "caret 0"}},
-        {"typing over a selection", {"ab", "cd"}, {{0, 0}, {1, 2}}, "[z]",
+        {"typing over a selection",
+         {"ab", "cd"},
+         {{0, 0}, {1, 2}},
+         "[z]",
          {"remove 0 ab\ncd", "insert 0 z", "caret 1", "selection 1 1"}},
         {"a caret move", {"ab", "cd"}, {{0, 0}}, "Down", {"caret 3"}},
         {"a selection", {"ab", "cd"}, {{0, 0}}, "Shift+Right", {"caret 1", "selection 0 1"}},
@@ -105,7 +121,8 @@ TEST(AccessibilityEvents, EditsAndCaretMovesAreToldAsAScreenReaderFollowsThem) {
         TKeyArea a(c.lines);
         a.Select(c.start);
         TAccessibilityLog log;
-        ASSERT_TRUE(QAccessible::isActive()) << "no accessibility bus; run under with-display.sh --atspi";
+        ASSERT_TRUE(QAccessible::isActive())
+            << "no accessibility bus; run under with-display.sh --atspi";
         ASSERT_TRUE(TextOf(a.area));
         TextOf(a.area)->characterCount();
         a.Press(c.keys);

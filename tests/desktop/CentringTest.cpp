@@ -40,8 +40,8 @@ std::optional<qulonglong> Field(const QString& info, const QString& name, int ba
 std::optional<QRect> FrameOnScreen(WId window) {
     qulonglong current = window;
     for (int depth = 0; depth < 10; ++depth) {
-        const QString tree = WindowInfo({QStringLiteral("-tree"), QStringLiteral("-id"),
-                                         QString::number(current)});
+        const QString tree =
+            WindowInfo({QStringLiteral("-tree"), QStringLiteral("-id"), QString::number(current)});
         const auto root = Field(tree, QStringLiteral("Root window id"), 16);
         const auto parent = Field(tree, QStringLiteral("Parent window id"), 16);
         if (!root || !parent) return std::nullopt;

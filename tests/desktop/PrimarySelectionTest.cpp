@@ -68,11 +68,19 @@ struct MiddleClickCase {
 
 TEST_F(PrimarySelection, AMiddleClickPastesItAtTheClickedPlaceAsOneStep) {
     const MiddleClickCase cases[] = {
-        {"another program's text", QStringLiteral("paste"), false, {1, 2},
-         {"one two", "thpasteree"}, {1, 7}},
+        {"another program's text",
+         QStringLiteral("paste"),
+         false,
+         {1, 2},
+         {"one two", "thpasteree"},
+         {1, 7}},
         {"our own selection, somewhere else", {}, true, {1, 5}, {"one two", "threeone"}, {1, 8}},
-        {"lines of another program", QStringLiteral("a\nb"), false, {0, 3},
-         {"onea", "b two", "three"}, {1, 1}},
+        {"lines of another program",
+         QStringLiteral("a\nb"),
+         false,
+         {0, 3},
+         {"onea", "b two", "three"},
+         {1, 1}},
     };
     for (const MiddleClickCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -30,16 +30,39 @@ struct ReadCase {
 TEST(Accessibility, TheAreaIsAnEditableTextOfItsLinesJoined) {
     const ReadCase cases[] = {
         {"two lines", {"ab", "cd"}, {1, 1}, QStringLiteral("ab\ncd"), 4, QStringLiteral("cd")},
-        {"Cyrillic and CJK count characters", {"\xD0\xB0\xD0\xB1", "\xE4\xB8\xAD" "x"}, {1, 3},
-         QStringLiteral("аб\n中x"), 4, QStringLiteral("中x")},
-        {"a stray byte is one character", {"a\xFF" "b"}, {0, 2}, QStringLiteral("a\uFFFDb"), 2,
+        {"Cyrillic and CJK count characters",
+         {"\xD0\xB0\xD0\xB1",
+          "\xE4\xB8\xAD"
+          "x"},
+         {1, 3},
+         QStringLiteral("аб\n中x"),
+         4,
+         QStringLiteral("中x")},
+        {"a stray byte is one character",
+         {"a\xFF"
+          "b"},
+         {0, 2},
+         QStringLiteral("a\uFFFDb"),
+         2,
          QStringLiteral("a\uFFFDb")},
-        {"beyond the basic plane, two units", {"\xF0\x9F\x98\x80", "z"}, {0, 4},
-         QStringLiteral("\U0001F600\nz"), 2, QStringLiteral("\U0001F600\n")},
-        {"a line with its break", {"one", "two", "three"}, {1, 0}, QStringLiteral("one\ntwo\nthree"),
-         4, QStringLiteral("two\n")},
-        {"the caret in virtual space reads as the line's end", {"ab", "c"}, {0, 7},
-         QStringLiteral("ab\nc"), 2, QStringLiteral("ab\n")},
+        {"beyond the basic plane, two units",
+         {"\xF0\x9F\x98\x80", "z"},
+         {0, 4},
+         QStringLiteral("\U0001F600\nz"),
+         2,
+         QStringLiteral("\U0001F600\n")},
+        {"a line with its break",
+         {"one", "two", "three"},
+         {1, 0},
+         QStringLiteral("one\ntwo\nthree"),
+         4,
+         QStringLiteral("two\n")},
+        {"the caret in virtual space reads as the line's end",
+         {"ab", "c"},
+         {0, 7},
+         QStringLiteral("ab\nc"),
+         2,
+         QStringLiteral("ab\n")},
         {"an empty document", {}, {0, 0}, QString(), 0, QString()},
     };
     for (const ReadCase& c : cases) {
@@ -66,7 +89,10 @@ TEST(Accessibility, TheAreaIsAnEditableTextOfItsLinesJoined) {
 }
 
 TEST(Accessibility, CharactersAndLinesBeforeAndAfterAnOffset) {
-    TKeyArea a({"ab", "\xF0\x9F\x98\x80" "c", "d"});
+    TKeyArea a({"ab",
+                "\xF0\x9F\x98\x80"
+                "c",
+                "d"});
     QAccessibleTextInterface* text = TextOf(a.area);
     ASSERT_TRUE(text);
     int start = -1;
@@ -93,7 +119,9 @@ struct CaretCase {
 };
 
 TEST(Accessibility, MovingTheCaretAndSelectingByOffsets) {
-    TKeyArea a({"a\xD0\xB6", "\xF0\x9F\x98\x80" "z"});
+    TKeyArea a({"a\xD0\xB6",
+                "\xF0\x9F\x98\x80"
+                "z"});
     QAccessibleTextInterface* text = TextOf(a.area);
     ASSERT_TRUE(text);
     const CaretCase cases[] = {{0, {0, 0}}, {1, {0, 1}}, {2, {0, 3}}, {3, {1, 0}},
@@ -121,7 +149,8 @@ TEST(Accessibility, EditingThroughTheInterfaceIsOneUndoableCommandEach) {
         QAccessible::queryAccessibleInterface(&a.area)->editableTextInterface();
     ASSERT_TRUE(edit);
     edit->insertText(3, QStringLiteral("!\nжж"));
-    EXPECT_EQ(LinesOf(a.area.Lines()), (std::vector<std::string>{"one!", "\xD0\xB6\xD0\xB6", "two"}));
+    EXPECT_EQ(LinesOf(a.area.Lines()),
+              (std::vector<std::string>{"one!", "\xD0\xB6\xD0\xB6", "two"}));
     edit->replaceText(5, 7, QStringLiteral("x"));
     EXPECT_EQ(LinesOf(a.area.Lines()), (std::vector<std::string>{"one!", "x", "two"}));
     edit->deleteText(0, 5);
@@ -132,7 +161,9 @@ TEST(Accessibility, EditingThroughTheInterfaceIsOneUndoableCommandEach) {
 }
 
 TEST(Accessibility, CharacterRectanglesAndPointsMeetOnTheGrid) {
-    TKeyArea a({"a\xE4\xB8\xAD" "b"});
+    TKeyArea a(
+        {"a\xE4\xB8\xAD"
+         "b"});
     QAccessibleTextInterface* text = TextOf(a.area);
     ASSERT_TRUE(text);
     for (const auto& [offset, byte, cells] : {std::tuple{0, 0, 1}, {1, 1, 2}, {2, 4, 1}}) {

@@ -53,8 +53,12 @@ TEST(InputMethod, ComposedTextShowsAtTheCaretAndStaysOutOfTheDocument) {
     const ComposeCase cases[] = {
         {"Cyrillic in the middle of a line", "abcdef", {0, 2}, QStringLiteral("при"), 3},
         {"CJK takes two cells a character", "abcdef", {0, 3}, QStringLiteral("中文"), 4},
-        {"on a second line, after a wide character", "x\n\xE4\xB8\xAD" "ab", {1, 3},
-         QStringLiteral("ж"), 1},
+        {"on a second line, after a wide character",
+         "x\n\xE4\xB8\xAD"
+         "ab",
+         {1, 3},
+         QStringLiteral("ж"),
+         1},
     };
     for (const ComposeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -163,17 +167,46 @@ struct SurroundCase {
 
 TEST(InputMethod, SurroundingTextAndPositionsCountUnitsOfTheCaretLine) {
     const SurroundCase cases[] = {
-        {"caret only", "ab\xD0\xB6" "cd", {{0, 4}}, QStringLiteral("abжcd"), 3, 3},
-        {"a selection on the line", "ab\xD0\xB6" "cd", {{0, 1}, {0, 5}}, QStringLiteral("abжcd"),
-         4, 1},
-        {"an anchor on an earlier line counts from the start", "ab\xD0\xB6" "cd",
-         {{-1, 0}, {0, 2}}, QStringLiteral("abжcd"), 2, 0},
-        {"a stray byte is one replacement character", "a\xFF" "b", {{0, 3}},
-         QStringLiteral("a\uFFFDb"), 3, 3},
-        {"a character beyond the basic plane is two units", "\xF0\x9F\x98\x80x", {{0, 4}},
-         QStringLiteral("\U0001F600x"), 2, 2},
-        {"caret in virtual space stands at the line's end", "ab", {{0, 6}}, QStringLiteral("ab"),
-         2, 2},
+        {"caret only",
+         "ab\xD0\xB6"
+         "cd",
+         {{0, 4}},
+         QStringLiteral("abжcd"),
+         3,
+         3},
+        {"a selection on the line",
+         "ab\xD0\xB6"
+         "cd",
+         {{0, 1}, {0, 5}},
+         QStringLiteral("abжcd"),
+         4,
+         1},
+        {"an anchor on an earlier line counts from the start",
+         "ab\xD0\xB6"
+         "cd",
+         {{-1, 0}, {0, 2}},
+         QStringLiteral("abжcd"),
+         2,
+         0},
+        {"a stray byte is one replacement character",
+         "a\xFF"
+         "b",
+         {{0, 3}},
+         QStringLiteral("a\uFFFDb"),
+         3,
+         3},
+        {"a character beyond the basic plane is two units",
+         "\xF0\x9F\x98\x80x",
+         {{0, 4}},
+         QStringLiteral("\U0001F600x"),
+         2,
+         2},
+        {"caret in virtual space stands at the line's end",
+         "ab",
+         {{0, 6}},
+         QStringLiteral("ab"),
+         2,
+         2},
     };
     for (const SurroundCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -310,8 +310,8 @@ TEST(Mouse, ASelectionDraggedBeyondTheTextScrollsOnWhileTheButtonIsHeld) {
         const int goal = c.beyond > 0 ? moved + 6 : moved - 6;
         EXPECT_TRUE(WaitFor([&] {
             return c.beyond > 0 ? a.area.TopLine() >= goal : a.area.TopLine() <= goal;
-        })) << "the view stood at line " << a.area.TopLine() << " after the pointer left at line "
-            << moved;
+        })) << "the view stood at line "
+            << a.area.TopLine() << " after the pointer left at line " << moved;
         EXPECT_EQ(a.Selection().Anchor, c.pressed);
         const int caretLine = a.Selection().Caret.Line;
         EXPECT_TRUE(c.beyond > 0 ? caretLine >= a.area.TopLine() + a.area.LinesInWindow() - 1
