@@ -98,6 +98,12 @@ def main():
         keys("Up", "Home", "Right", "Right")
         expect_caret(text, 2, "EditArea1")
 
+        menus = [node.name for node in walk(app)
+                 if node.getRole() in (pyatspi.ROLE_MENU, pyatspi.ROLE_MENU_ITEM)]
+        for wanted in ["Файл", "Справка"]:
+            if wanted not in menus:
+                fail("the menu bar has no menu %r; it has %r" % (wanted, menus))
+
         # The menu bar by the keyboard: Alt, then Help, its first item.
         keys("alt", "Right", "Down", "Return")
 
