@@ -219,19 +219,19 @@ std::string TEditBuffer::TextBetween(TBufferCoord begin, TBufferCoord end) const
     });
 }
 
-std::string TEditBuffer::SelectedText() const {
-    if (fSelection.IsEmpty()) return {};
-    if (fSelection.Mode() == smNormal) return TextBetween(fSelection.Begin(), fSelection.End());
-    const TSelectionShape shape = Shape();
+std::string TEditBuffer::TextOf(const TSelection& selection) const {
+    if (selection.IsEmpty()) return {};
+    if (selection.Mode() == smNormal) return TextBetween(selection.Begin(), selection.End());
+    const TSelectionShape shape(selection, fLines);
     return Gathered([&](auto&& append) {
         for (int line = shape.FirstLine(); line <= shape.LastLine(); ++line) {
             const std::string_view bytes = fLines.GetLine(line);
             const TLineSpan span = shape.SpanOn(line);
             const int begin = std::min<int>(span.Begin, bytes.size());
             const int end = std::min<int>(span.End, bytes.size());
-            if (fSelection.Mode() == smColumn && line > shape.FirstLine()) append("\n");
+            if (selection.Mode() == smColumn && line > shape.FirstLine()) append("\n");
             append(bytes.substr(begin, end - begin));
-            if (fSelection.Mode() == smLine) append("\n");
+            if (selection.Mode() == smLine) append("\n");
         }
     });
 }

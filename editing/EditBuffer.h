@@ -100,7 +100,9 @@ class TEditBuffer {
     void DeleteSelection();
     // The selected bytes: in column mode the rectangle's lines joined by '\n',
     // in line mode every selected line followed by '\n'.
-    std::string SelectedText() const;
+    std::string SelectedText() const { return TextOf(fSelection); }
+    // The bytes another selection of this document covers, taken the same way.
+    std::string TextOf(const TSelection& selection) const;
     // Replaces the selection by blanks up to the next stop: with SmartTabs
     // the next word of the nearest line above that is not blank, else the
     // next multiple of the tab width, filled with a tab unless TabsToSpaces.
