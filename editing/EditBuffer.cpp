@@ -206,34 +206,53 @@ void TEditBuffer::SetSelectionMode(TSelectionMode mode) {
     fUndo.BreakGroup();
 }
 
+namespace {
+
+// Hands append the pieces of the text between begin and end, in order.
+template <class Append>
+void VisitBetween(const TLineStore& lines, TBufferCoord begin, TBufferCoord end, Append&& append) {
+    for (int line = begin.Line; line <= end.Line; ++line) {
+        const std::string_view bytes = lines.GetLine(line);
+        const size_t from = line == begin.Line ? std::min<size_t>(begin.Byte, bytes.size()) : 0;
+        const size_t to =
+            line == end.Line ? std::min<size_t>(end.Byte, bytes.size()) : bytes.size();
+        if (line > begin.Line) append("\n");
+        if (from < to) append(bytes.substr(from, to - from));
+    }
+}
+
+// Hands append the pieces of the text a selection covers, in order.
+template <class Append>
+void VisitSelected(const TLineStore& lines, const TSelection& selection, Append&& append) {
+    if (selection.IsEmpty()) return;
+    if (selection.Mode() == smNormal)
+        return VisitBetween(lines, selection.Begin(), selection.End(), append);
+    const TSelectionShape shape(selection, lines);
+    for (int line = shape.FirstLine(); line <= shape.LastLine(); ++line) {
+        const std::string_view bytes = lines.GetLine(line);
+        const TLineSpan span = shape.SpanOn(line);
+        const int begin = std::min<int>(span.Begin, bytes.size());
+        const int end = std::min<int>(span.End, bytes.size());
+        if (selection.Mode() == smColumn && line > shape.FirstLine()) append("\n");
+        append(bytes.substr(begin, end - begin));
+        if (selection.Mode() == smLine) append("\n");
+    }
+}
+
+}  // namespace
+
 std::string TEditBuffer::TextBetween(TBufferCoord begin, TBufferCoord end) const {
-    return Gathered([&](auto&& append) {
-        for (int line = begin.Line; line <= end.Line; ++line) {
-            const std::string_view bytes = fLines.GetLine(line);
-            const size_t from = line == begin.Line ? std::min<size_t>(begin.Byte, bytes.size()) : 0;
-            const size_t to =
-                line == end.Line ? std::min<size_t>(end.Byte, bytes.size()) : bytes.size();
-            if (line > begin.Line) append("\n");
-            if (from < to) append(bytes.substr(from, to - from));
-        }
-    });
+    return Gathered([&](auto&& append) { VisitBetween(fLines, begin, end, append); });
 }
 
 std::string TEditBuffer::TextOf(const TSelection& selection) const {
-    if (selection.IsEmpty()) return {};
-    if (selection.Mode() == smNormal) return TextBetween(selection.Begin(), selection.End());
-    const TSelectionShape shape(selection, fLines);
-    return Gathered([&](auto&& append) {
-        for (int line = shape.FirstLine(); line <= shape.LastLine(); ++line) {
-            const std::string_view bytes = fLines.GetLine(line);
-            const TLineSpan span = shape.SpanOn(line);
-            const int begin = std::min<int>(span.Begin, bytes.size());
-            const int end = std::min<int>(span.End, bytes.size());
-            if (selection.Mode() == smColumn && line > shape.FirstLine()) append("\n");
-            append(bytes.substr(begin, end - begin));
-            if (selection.Mode() == smLine) append("\n");
-        }
-    });
+    return Gathered([&](auto&& append) { VisitSelected(fLines, selection, append); });
+}
+
+std::size_t TEditBuffer::TextSizeOf(const TSelection& selection) const {
+    std::size_t size = 0;
+    VisitSelected(fLines, selection, [&](std::string_view part) { size += part.size(); });
+    return size;
 }
 
 void TEditBuffer::WriteLines(int first, int oldCount, const TNewLines& lines, bool keepLast) {

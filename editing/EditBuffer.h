@@ -103,6 +103,8 @@ class TEditBuffer {
     std::string SelectedText() const { return TextOf(fSelection); }
     // The bytes another selection of this document covers, taken the same way.
     std::string TextOf(const TSelection& selection) const;
+    // How many bytes TextOf gives, counted without making the text.
+    std::size_t TextSizeOf(const TSelection& selection) const;
     // Replaces the selection by blanks up to the next stop: with SmartTabs
     // the next word of the nearest line above that is not blank, else the
     // next multiple of the tab width, filled with a tab unless TabsToSpaces.

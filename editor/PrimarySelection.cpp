@@ -13,6 +13,7 @@ class TSelectedText final : public TOfferedText {
         : fBuffer(&buffer), fSelection(selection) {}
 
     bool Follows(const TEditBuffer& buffer) const { return fBuffer == &buffer; }
+    const TSelection& Selection() const { return fSelection; }
     void Follow(const TSelection& selection) { fSelection = selection; }
     // Copies the text out; the document may change or go away after.
     void CutLoose() {
@@ -48,5 +49,8 @@ void TPrimarySelection::SelectionChanged() {
 }
 
 void TPrimarySelection::DocumentChanging() {
-    if (fOffered && fOffered->Follows(fBuffer)) fOffered->CutLoose();
+    if (!fOffered || !fOffered->Follows(fBuffer)) return;
+    if (fBuffer.TextSizeOf(fOffered->Selection()) <= MostCopiedOut) return fOffered->CutLoose();
+    // Typing over a whole file must not hold it once more: the offer goes.
+    QApplication::clipboard()->clear(QClipboard::Selection);
 }

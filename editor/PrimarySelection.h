@@ -11,9 +11,12 @@ class TSelectedText;
 // program, or a middle click, asks for it, so that dragging over a whole file
 // copies nothing. What was offered stays offered once the selection is gone,
 // as the text last selected; before the document changes it is copied out,
-// once, so that it still reads as it was selected.
+// once, so that it still reads as it was selected. A text larger than
+// MostCopiedOut is not copied: the offer is withdrawn instead.
 class TPrimarySelection {
   public:
+    static constexpr std::size_t MostCopiedOut = std::size_t{1} << 20;
+
     explicit TPrimarySelection(const TEditBuffer& buffer);
     ~TPrimarySelection();
     TPrimarySelection(const TPrimarySelection&) = delete;

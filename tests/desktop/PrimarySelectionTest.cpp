@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMimeData>
 #include <QTest>
 
 #include "KeyScript.h"
+#include "PrimarySelection.h"
 
 // The primary selection exists only on a real display, here an X server.
 
@@ -55,6 +57,18 @@ TEST_F(PrimarySelection, WhatWasOfferedStaysAsSelectedWhenTheDocumentChanges) {
     EXPECT_EQ(Primary(), "two");
     a.Press("Ctrl+A Ctrl+Shift+L");
     EXPECT_EQ(Primary(), "one X\nthree\n") << "whole lines, in their mode";
+}
+
+TEST_F(PrimarySelection, TypingOverASelectionTooLargeToCopyWithdrawsTheOffer) {
+    const std::string large(TPrimarySelection::MostCopiedOut + 1, 'a');
+    TKeyArea a({large});
+    a.Press("Ctrl+A");
+    ASSERT_EQ(Primary().size(), large.size());
+    a.Press("[X]");
+    EXPECT_EQ(LinesOf(a.area.Lines()), std::vector<std::string>{"X"});
+    const QMimeData* offered = QApplication::clipboard()->mimeData(QClipboard::Selection);
+    EXPECT_TRUE(!offered || offered->formats().isEmpty())
+        << "nothing is offered, and the file was not copied to keep offering it";
 }
 
 struct MiddleClickCase {
