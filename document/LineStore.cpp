@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "EncodingDetector.h"
 #include "Errors.h"
 #include "LargeMemory.h"
 #include "LineEndScan.h"
@@ -425,8 +426,15 @@ void TLineStore::LoadFrom(TTextFileReader& reader) {
     Bracketed([&] {
         Clear();
         TTextChunkFiller filler(reader.FileSize());
-        while (!reader.AtEnd()) AppendInBracket(reader.ReadNextLine(filler));
+        TEncodingDetector detector;
+        while (!reader.AtEnd()) {
+            AppendInBracket(reader.ReadNextLine(filler));
+            // The line end's own bytes matter to no step of the detection.
+            detector.Feed(GetLine(fCount - 1));
+            detector.Feed("\n");
+        }
         fCrLfLineEnds = reader.CrLfSeen();
+        fEncoding = detector.Result();
     });
 }
 

@@ -15,8 +15,9 @@ int IndentWidth(std::string_view line, int tabWidth) {
 
 bool IsBlankLine(std::string_view line) { return line.find_first_not_of(" \t") == line.npos; }
 
-std::optional<int> NextWordColumn(std::string_view line, int column, int tabWidth) {
-    const TUtf8Line text(line, tabWidth);
+std::optional<int> NextWordColumn(std::string_view line, int column, int tabWidth,
+                                  TTextEncoding encoding) {
+    const TUtf8Line text(line, tabWidth, encoding);
     int at = text.ByteAt(column);
     while (at < text.Size() && !IsBlank(line[at])) at = text.NextChar(at);
     while (at < text.Size() && IsBlank(line[at])) at = text.NextChar(at);
@@ -24,8 +25,9 @@ std::optional<int> NextWordColumn(std::string_view line, int column, int tabWidt
     return text.ColumnOf(at);
 }
 
-std::optional<int> PrevWordColumn(std::string_view line, int column, int tabWidth) {
-    const TUtf8Line text(line, tabWidth);
+std::optional<int> PrevWordColumn(std::string_view line, int column, int tabWidth,
+                                  TTextEncoding encoding) {
+    const TUtf8Line text(line, tabWidth, encoding);
     std::optional<int> found;
     int start = 0;
     bool afterBlank = true;
@@ -37,8 +39,9 @@ std::optional<int> PrevWordColumn(std::string_view line, int column, int tabWidt
     return found;
 }
 
-std::optional<std::string> Respaced(std::string_view line, int byte, int column, int tabWidth) {
-    const TUtf8Line text(line, tabWidth);
+std::optional<std::string> Respaced(std::string_view line, int byte, int column, int tabWidth,
+                                    TTextEncoding encoding) {
+    const TUtf8Line text(line, tabWidth, encoding);
     int kept = 0;
     int keptColumn = 0;
     while (kept < byte && text.ColumnAfter(kept, keptColumn) <= column) {

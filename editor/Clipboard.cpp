@@ -10,6 +10,12 @@ constexpr const char* ColumnShape = "column";
 constexpr const char* LineShape = "line";
 constexpr const char* PlainText = "text/plain";
 
+TTextEncoding EncodingOf(const QMimeData& mime) {
+    const QByteArray name = mime.data(QLatin1String(EncodingMimeType));
+    return EncodingOfLabel(std::string_view(name.constData(), name.size()))
+        .value_or(TTextEncoding::Utf8);
+}
+
 TSelectionMode ShapeOf(const QMimeData& mime) {
     const QByteArray shape = mime.data(QLatin1String(ShapeMimeType));
     if (shape == ColumnShape) return smColumn;
@@ -29,6 +35,7 @@ class TCopiedText final : public QMimeData {
     QStringList formats() const override {
         QStringList names{QLatin1String(ByteMimeType), QLatin1String(PlainText)};
         if (fText->Shape != smNormal) names.append(QLatin1String(ShapeMimeType));
+        if (IsSingleByte(fText->Encoding)) names.append(QLatin1String(EncodingMimeType));
         return names;
     }
 
@@ -36,12 +43,20 @@ class TCopiedText final : public QMimeData {
 
   protected:
     // Plain text is the bytes as UTF-8, which QMimeData turns into a string
-    // for whoever asks for one, stray bytes replaced.
+    // for whoever asks for one, stray bytes replaced; bytes of a single-byte
+    // encoding are decoded first.
     QVariant retrieveData(const QString& mimeType, QMetaType) const override {
+        if (mimeType == QLatin1String(PlainText) && IsSingleByte(fText->Encoding)) {
+            const std::string utf8 = DecodeToUtf8(fText->Encoding, fText->Bytes);
+            return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+        }
         if (mimeType == QLatin1String(ByteMimeType) || mimeType == QLatin1String(PlainText))
             return QByteArray(fText->Bytes.data(), static_cast<qsizetype>(fText->Bytes.size()));
         if (mimeType == QLatin1String(ShapeMimeType) && fText->Shape != smNormal)
             return QByteArray(fText->Shape == smColumn ? ColumnShape : LineShape);
+        if (mimeType == QLatin1String(EncodingMimeType) && IsSingleByte(fText->Encoding))
+            return QByteArray(EncodingName(fText->Encoding).data(),
+                              static_cast<qsizetype>(EncodingName(fText->Encoding).size()));
         return {};
     }
 
@@ -62,8 +77,8 @@ std::shared_ptr<const TClipboardText> ClipboardText() {
     if (const auto* copied = dynamic_cast<const TCopiedText*>(mime)) return copied->Text();
     if (mime->hasFormat(QLatin1String(ByteMimeType))) {
         const QByteArray bytes = mime->data(QLatin1String(ByteMimeType));
-        return std::make_shared<const TClipboardText>(
-            TClipboardText{std::string(bytes.constData(), bytes.size()), ShapeOf(*mime)});
+        return std::make_shared<const TClipboardText>(TClipboardText{
+            std::string(bytes.constData(), bytes.size()), ShapeOf(*mime), EncodingOf(*mime)});
     }
     // Other programs may end their lines with CR LF or CR: the editing core
     // reads each as one break.

@@ -31,6 +31,12 @@ bool IsTypedText(const QString& text, Qt::KeyboardModifiers modifiers) {
                        [](QChar c) { return c.unicode() >= 0x20 && c.unicode() != 0x7F; });
 }
 
+// Typed text as bytes of the document's encoding.
+std::string DocumentBytes(const QString& text, TTextEncoding encoding) {
+    const QByteArray utf8 = text.toUtf8();
+    return EncodeUtf8(encoding, std::string_view(utf8.constData(), utf8.size()));
+}
+
 // The wait pointer over every window of the program while it lives, when
 // shown: nothing is painted or read from the user until a long command ends.
 class TBusyCursor {
@@ -268,7 +274,8 @@ TBufferCoord TEditArea::PlaceAt(QPoint point) const {
     // one cell: a wide character or a tab.
     const TBufferCoord cell = CellAt(point);
     const int first = fModel.Buffer().ColumnOf(cell);
-    const int after = TUtf8Line(fModel.Lines().GetLine(cell.Line), fModel.Lines().TabWidth())
+    const int after = fModel.Buffer()
+                          .Chars(fModel.Lines().GetLine(cell.Line), fModel.Lines().TabWidth())
                           .ColumnAfter(cell.Byte, first);
     const int x = point.x() - GutterWidth - TextOffset + LeftColumn() * fCharWidth;
     return 2 * x >= (first + after) * fCharWidth ? fModel.Buffer().PlaceAt(cell.Line, after) : cell;
@@ -314,8 +321,7 @@ void TEditArea::keyPressEvent(QKeyEvent* event) {
         if (command != ecNone) {
             ExecuteCommand(command);
         } else if (IsTypedText(event->text(), event->modifiers())) {
-            const QByteArray text = event->text().toUtf8();
-            ExecuteCommand(ecChar, std::string_view(text.constData(), text.size()));
+            ExecuteCommand(ecChar, DocumentBytes(event->text(), fModel.Lines().Encoding()));
         } else {
             event->ignore();
             return;
@@ -326,9 +332,8 @@ void TEditArea::keyPressEvent(QKeyEvent* event) {
 
 void TEditArea::inputMethodEvent(QInputMethodEvent* event) {
     RunGuarded(this, [&] {
-        const QByteArray text = event->commitString().toUtf8();
-        if (!text.isEmpty())
-            ExecuteCommand(ecChar, std::string_view(text.constData(), text.size()));
+        const std::string text = DocumentBytes(event->commitString(), fModel.Lines().Encoding());
+        if (!text.empty()) ExecuteCommand(ecChar, text);
         event->accept();
     });
 }
@@ -434,8 +439,9 @@ void TEditArea::PaintLines(QPainter& painter, const QRect& area) {
     const TRunDefaults defaults = Defaults();
     const int top = TopLine();
     const int left = LeftColumn();
-    const TLineGeometry geometry{GutterWidth + TextOffset, left, fCharWidth, fLineHeight, fAscent,
-                                 fModel.Lines().TabWidth()};
+    const TLineGeometry geometry{
+        GutterWidth + TextOffset, left, fCharWidth, fLineHeight, fAscent, fModel.Lines().TabWidth(),
+        fModel.Lines().Encoding()};
     TEditPainter linePainter(painter, geometry, palette(), font());
     linePainter.Observer = OnPaintRun;
     const TSelectionShape selection = fModel.Buffer().Shape();
@@ -447,7 +453,7 @@ void TEditArea::PaintLines(QPainter& painter, const QRect& area) {
                          ToQColor(defaults.Background, palette()));
         if (line >= fModel.Lines().Count()) continue;
         const std::string_view bytes = fModel.Lines().GetLine(line);
-        const TUtf8Line text(bytes, fModel.Lines().TabWidth());
+        const TUtf8Line text = fModel.Buffer().Chars(bytes, fModel.Lines().TabWidth());
         // The left edge is found from the line's nearest column mark, the
         // right one goes on from the left one, and the painter goes on from
         // there too.
@@ -487,7 +493,8 @@ void TEditArea::PaintCaret(QPainter& painter) {
     } else {
         // The block covers every cell of the character that typing replaces.
         const TBufferCoord caret = fModel.Buffer().Caret();
-        const TUtf8Line text(fModel.Lines().GetLine(caret.Line), fModel.Lines().TabWidth());
+        const TUtf8Line text =
+            fModel.Buffer().Chars(fModel.Lines().GetLine(caret.Line), fModel.Lines().TabWidth());
         const int column = fModel.Buffer().ColumnOf(caret);
         const int cells = text.ColumnAfter(caret.Byte, column) - column;
         painter.setCompositionMode(QPainter::RasterOp_NotDestination);

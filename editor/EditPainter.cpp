@@ -49,7 +49,13 @@ bool DrawnAlone(const TUtf8Line& text, int byte, int column, int after) {
 // invisible character still shows.
 QString TextOfChar(const TUtf8Line& text, int byte) {
     const std::string_view bytes = text.Bytes().substr(byte, text.CharLength(byte));
-    QString drawn = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QString drawn;
+    if (text.SingleByte()) {
+        const char32_t code = text.CodePoint(byte);
+        drawn = QString::fromUcs4(&code, 1);
+    } else {
+        drawn = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    }
     if (IsZeroWidth(text.CodePoint(byte))) drawn.prepend(QChar(0x25CC));
     return drawn.normalized(QString::NormalizationForm_C);
 }
@@ -70,10 +76,11 @@ struct TPieceLayout {
     std::vector<TCellText> Alone;
     std::vector<int> Substitutes;
     int EndColumn;
+    QString Drawn;
 };
 
 TPieceLayout LayOut(const TUtf8Line& text, int begin, int end, int column) {
-    TPieceLayout layout{{}, {}, {}, column};
+    TPieceLayout layout{{}, {}, {}, column, {}};
     QString pending;
     int pendingColumn = column;
     const auto endPending = [&] {
@@ -88,15 +95,19 @@ TPieceLayout LayOut(const TUtf8Line& text, int begin, int end, int column) {
         if (NeedsSubstitute(text, at)) {
             endPending();
             layout.Substitutes.push_back(column);
+            layout.Drawn.append(QChar(0xFFFD));
         } else if (text.CodePoint(at) == U'\t') {
             endPending();
+            layout.Drawn.append(u'\t');
         } else if (DrawnAlone(text, at, column, after)) {
             endPending();
             layout.Alone.push_back({column, after - column, TextOfChar(text, at)});
+            layout.Drawn.append(layout.Alone.back().Text);
         } else {
             if (pending.isEmpty()) pendingColumn = column;
             const char32_t code = text.CodePoint(at);
             pending.append(QString::fromUcs4(&code, 1));
+            layout.Drawn.append(QString::fromUcs4(&code, 1));
         }
         column = after;
     }
@@ -168,7 +179,7 @@ int TEditPainter::PaintPiece(int line, int y, const TUtf8Line& text, TTextRun pi
     for (int at : layout.Substitutes) DrawSubstitute(y, at);
     if (Observer)
         Observer({line, column, text.Bytes().substr(piece.Begin, piece.End - piece.Begin), piece,
-                  selected});
+                  selected, layout.Drawn});
     return layout.EndColumn;
 }
 
@@ -182,7 +193,7 @@ void TEditPainter::PaintLine(int line, int y, std::string_view bytes, TCharPlace
                              const std::vector<TTextRun>& runs,
                              const TLineSpan& selected) noexcept {
     try {
-        const TUtf8Line text(bytes, fGeometry.TabWidth);
+        const TUtf8Line text(bytes, fGeometry.TabWidth, fGeometry.Encoding);
         int column = runs.empty() ? 0 : text.PlaceOfByte(runs.front().Begin, start).Column;
         for (const TTextRun& run : runs) {
             int cuts[] = {run.Begin, std::clamp(selected.Begin, run.Begin, run.End),
