@@ -50,6 +50,7 @@ class TLineStore {
     // How the lines' bytes are read as characters. The bytes themselves are
     // never converted: a file is saved as it was read.
     TTextEncoding Encoding() const { return fEncoding; }
+    // For a store about to be filled: no one is told, and Clear keeps it.
     void SetEncoding(TTextEncoding encoding) { fEncoding = encoding; }
 
     void BeginUpdate();

@@ -4,6 +4,8 @@
 #include <QClipboard>
 #include <QMimeData>
 
+#include "DocumentText.h"
+
 namespace {
 
 constexpr const char* ColumnShape = "column";
@@ -46,10 +48,8 @@ class TCopiedText final : public QMimeData {
     // for whoever asks for one, stray bytes replaced; bytes of a single-byte
     // encoding are decoded first.
     QVariant retrieveData(const QString& mimeType, QMetaType) const override {
-        if (mimeType == QLatin1String(PlainText) && IsSingleByte(fText->Encoding)) {
-            const std::string utf8 = DecodeToUtf8(fText->Encoding, fText->Bytes);
-            return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-        }
+        if (mimeType == QLatin1String(PlainText) && IsSingleByte(fText->Encoding))
+            return DocumentText(fText->Bytes, fText->Encoding);
         if (mimeType == QLatin1String(ByteMimeType) || mimeType == QLatin1String(PlainText))
             return QByteArray(fText->Bytes.data(), static_cast<qsizetype>(fText->Bytes.size()));
         if (mimeType == QLatin1String(ShapeMimeType) && fText->Shape != smNormal)

@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "Clipboard.h"
+#include "DocumentText.h"
 #include "EditFont.h"
 #include "ErrorGuard.h"
 #include "KeyMapping.h"
@@ -29,12 +30,6 @@ bool IsTypedText(const QString& text, Qt::KeyboardModifiers modifiers) {
     if (text.isEmpty() || ctrl != alt) return false;
     return std::all_of(text.begin(), text.end(),
                        [](QChar c) { return c.unicode() >= 0x20 && c.unicode() != 0x7F; });
-}
-
-// Typed text as bytes of the document's encoding.
-std::string DocumentBytes(const QString& text, TTextEncoding encoding) {
-    const QByteArray utf8 = text.toUtf8();
-    return EncodeUtf8(encoding, std::string_view(utf8.constData(), utf8.size()));
 }
 
 // The wait pointer over every window of the program while it lives, when

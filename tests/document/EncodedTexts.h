@@ -48,21 +48,5 @@ inline std::string Page(std::string_view head, std::string_view body) {
            std::string(body) + "</p>\n</body></html>\n";
 }
 
-// The iconv name of each encoding of the editor.
-inline const char* IconvName(TTextEncoding encoding) {
-    switch (encoding) {
-        case TTextEncoding::Utf8:
-            return "UTF-8";
-        case TTextEncoding::Windows1251:
-            return "WINDOWS-1251";
-        case TTextEncoding::Koi8R:
-            return "KOI8-R";
-        case TTextEncoding::Cp866:
-            return "CP866";
-        case TTextEncoding::Iso8859_5:
-            return "ISO-8859-5";
-        case TTextEncoding::Windows1252:
-            return "WINDOWS-1252";
-    }
-    return "UTF-8";
-}
+// iconv knows each encoding of the editor by the editor's name for it.
+inline std::string IconvName(TTextEncoding encoding) { return std::string(EncodingName(encoding)); }

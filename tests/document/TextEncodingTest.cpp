@@ -61,7 +61,7 @@ std::vector<TDetectCase> DetectCases() {
          Iconv(Page("", RussianText), "WINDOWS-1251") + "\xD0", Windows1251},
     };
     for (const TTextEncoding encoding : {Windows1251, Koi8R, Cp866, Iso8859_5}) {
-        const std::string name = IconvName(encoding);
+        const std::string name(EncodingName(encoding));
         cases.push_back({name + " guessed", RussianPage(encoding), encoding});
         cases.push_back({name + " declared", RussianPage(encoding, Meta(name)), encoding});
         cases.push_back(
@@ -145,8 +145,8 @@ TEST(TextEncoding, TypedTextBecomesTheEncodingsBytes) {
 }
 
 // iconv's answer for one byte: its character as UTF-8, or nothing.
-std::optional<std::string> IconvByte(unsigned char byte, const char* from) {
-    const iconv_t converter = iconv_open("UTF-8", from);
+std::optional<std::string> IconvByte(unsigned char byte, const std::string& from) {
+    const iconv_t converter = iconv_open("UTF-8", from.c_str());
     char in[1] = {static_cast<char>(byte)};
     char out[8] = {};
     char* inAt = in;
