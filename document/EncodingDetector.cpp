@@ -2,15 +2,31 @@
 
 #include <uchardet/uchardet.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cctype>
-#include <cstdint>
-#include <cstring>
 #include <vector>
 
 namespace {
 
 constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
+
+// The end of the run of ASCII bytes from at on. A byte from 0x80 has its top
+// bit set, so one movemask tests 32 bytes at once.
+std::size_t AsciiRunEnd(std::string_view bytes, std::size_t at) {
+#if defined(__SSE2__)
+    for (; bytes.size() - at >= 32; at += 32) {
+        const auto* block = reinterpret_cast<const __m128i*>(bytes.data() + at);
+        const __m128i both = _mm_or_si128(_mm_loadu_si128(block), _mm_loadu_si128(block + 1));
+        if (_mm_movemask_epi8(both) != 0) break;
+    }
+#endif
+    while (at < bytes.size() && static_cast<unsigned char>(bytes[at]) < 0x80) ++at;
+    return at;
+}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
@@ -194,14 +210,6 @@ void TEncodingDetector::Feed(std::string_view bytes) {
 void TEncodingDetector::CheckUtf8(std::string_view bytes) {
     TUtf8State state = fUtf8;
     for (std::size_t at = 0; at < bytes.size(); ++at) {
-        // Markup is mostly ASCII: eight such bytes are passed on one test.
-        while (state.Needed == 0 && bytes.size() - at >= 8) {
-            std::uint64_t eight = 0;
-            std::memcpy(&eight, bytes.data() + at, 8);
-            if (eight & 0x8080808080808080u) break;
-            at += 8;
-        }
-        if (at >= bytes.size()) break;
         const auto byte = static_cast<unsigned char>(bytes[at]);
         if (state.Needed > 0) {
             if (byte < state.Low || byte > state.High) {
@@ -213,7 +221,11 @@ void TEncodingDetector::CheckUtf8(std::string_view bytes) {
             state.High = 0xBF;
             continue;
         }
-        if (byte < 0x80) continue;
+        if (byte < 0x80) {
+            // Markup is mostly ASCII, and a run of it is passed in blocks.
+            at = AsciiRunEnd(bytes, at) - 1;
+            continue;
+        }
         // The second byte's narrower range rules out overlong forms,
         // surrogates and code points above U+10FFFF.
         if (byte >= 0xC2 && byte <= 0xDF) {
