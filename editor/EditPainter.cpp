@@ -69,8 +69,8 @@ struct TCellText {
 
 // What the bytes begin to end of a line draw from column on: strings of
 // characters that each take one cell, drawn in one go from their column;
-// characters drawn alone; the columns of substitute boxes; and the column
-// after them.
+// characters drawn alone; the columns of substitute boxes; the column after
+// them; and, for an observer of painting, all the characters drawn in order.
 struct TPieceLayout {
     std::vector<std::pair<int, QString>> Runs;
     std::vector<TCellText> Alone;
@@ -79,8 +79,11 @@ struct TPieceLayout {
     QString Drawn;
 };
 
-TPieceLayout LayOut(const TUtf8Line& text, int begin, int end, int column) {
+TPieceLayout LayOut(const TUtf8Line& text, int begin, int end, int column, bool keepDrawn) {
     TPieceLayout layout{{}, {}, {}, column, {}};
+    const auto noteDrawn = [&](const auto& drawn) {
+        if (keepDrawn) layout.Drawn.append(drawn);
+    };
     QString pending;
     int pendingColumn = column;
     const auto endPending = [&] {
@@ -95,19 +98,19 @@ TPieceLayout LayOut(const TUtf8Line& text, int begin, int end, int column) {
         if (NeedsSubstitute(text, at)) {
             endPending();
             layout.Substitutes.push_back(column);
-            layout.Drawn.append(QChar(0xFFFD));
+            noteDrawn(QChar(0xFFFD));
         } else if (text.CodePoint(at) == U'\t') {
             endPending();
-            layout.Drawn.append(u'\t');
+            noteDrawn(QChar(u'\t'));
         } else if (DrawnAlone(text, at, column, after)) {
             endPending();
             layout.Alone.push_back({column, after - column, TextOfChar(text, at)});
-            layout.Drawn.append(layout.Alone.back().Text);
+            noteDrawn(layout.Alone.back().Text);
         } else {
             if (pending.isEmpty()) pendingColumn = column;
             const char32_t code = text.CodePoint(at);
             pending.append(QString::fromUcs4(&code, 1));
-            layout.Drawn.append(QString::fromUcs4(&code, 1));
+            if (keepDrawn) layout.Drawn.append(QString::fromUcs4(&code, 1));
         }
         column = after;
     }
@@ -167,7 +170,7 @@ int TEditPainter::PaintPiece(int line, int y, const TUtf8Line& text, TTextRun pi
         piece.Foreground = clHighlightText;
         piece.Background = clHighlight;
     }
-    const TPieceLayout layout = LayOut(text, piece.Begin, piece.End, column);
+    const TPieceLayout layout = LayOut(text, piece.Begin, piece.End, column, bool(Observer));
     fPainter.fillRect(XOf(column), y, (layout.EndColumn - column) * fGeometry.CharWidth,
                       fGeometry.LineHeight, ToQColor(piece.Background, fPalette));
     fPainter.setPen(ToQColor(piece.Foreground, fPalette));
