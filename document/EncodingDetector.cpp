@@ -7,7 +7,9 @@
 #endif
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -20,8 +22,10 @@ std::size_t AsciiRunEnd(std::string_view bytes, std::size_t at) {
 #if defined(__SSE2__)
     for (; bytes.size() - at >= 32; at += 32) {
         const auto* block = reinterpret_cast<const __m128i*>(bytes.data() + at);
-        const __m128i both = _mm_or_si128(_mm_loadu_si128(block), _mm_loadu_si128(block + 1));
-        if (_mm_movemask_epi8(both) != 0) break;
+        const auto high = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_loadu_si128(block))) |
+                          static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_loadu_si128(block + 1)))
+                              << 16;
+        if (high != 0) return at + static_cast<std::size_t>(std::countr_zero(high));
     }
 #endif
     while (at < bytes.size() && static_cast<unsigned char>(bytes[at]) < 0x80) ++at;
@@ -203,8 +207,13 @@ TEncodingDetector::TEncodingDetector() = default;
 TEncodingDetector::~TEncodingDetector() = default;
 
 void TEncodingDetector::Feed(std::string_view bytes) {
-    if (fSample.size() < SampleSize) fSample.append(bytes.substr(0, SampleSize - fSample.size()));
+    if (fHead.size() < DeclarationReach)
+        fHead.append(bytes.substr(0, DeclarationReach - fHead.size()));
     if (fValidUtf8) CheckUtf8(bytes);
+    // Only bytes that are not UTF-8 are ever guessed at, so a UTF-8 file is
+    // never copied: the sample starts with the piece that shows it is not.
+    if (!fValidUtf8 && fSample.size() < SampleSize)
+        fSample.append(bytes.substr(0, SampleSize - fSample.size()));
 }
 
 void TEncodingDetector::CheckUtf8(std::string_view bytes) {
@@ -245,14 +254,11 @@ void TEncodingDetector::CheckUtf8(std::string_view bytes) {
 }
 
 TTextEncoding TEncodingDetector::Result() const {
-    const std::string_view sample = fSample;
-    if (sample.starts_with(Utf8Mark)) return TTextEncoding::Utf8;
+    if (fHead.starts_with(Utf8Mark)) return TTextEncoding::Utf8;
     // A file that ends inside a sequence is not valid UTF-8.
     if (fValidUtf8 && fUtf8.Needed == 0) return TTextEncoding::Utf8;
-    if (const std::optional<TTextEncoding> declared =
-            DeclaredEncoding(sample.substr(0, DeclarationReach)))
-        return *declared;
-    return GuessedEncoding(sample);
+    if (const std::optional<TTextEncoding> declared = DeclaredEncoding(fHead)) return *declared;
+    return GuessedEncoding(fSample.empty() ? fHead : fSample);
 }
 
 TTextEncoding DetectEncoding(std::string_view bytes) {

@@ -14,8 +14,9 @@
 // Windows-1251 when even that finds nothing.
 class TEncodingDetector {
   public:
-    // Bytes in this many first bytes of the file are what the statistics
-    // see: enough for any page, and a guess stays quick on a huge file.
+    // At most this many bytes, from the first piece that is not UTF-8 on,
+    // are what the statistics see: enough for any page, and a guess stays
+    // quick on a huge file.
     static constexpr std::size_t SampleSize = 1024 * 1024;
     static constexpr std::size_t DeclarationReach = 1024;
 
@@ -38,6 +39,7 @@ class TEncodingDetector {
 
     void CheckUtf8(std::string_view bytes);
 
+    std::string fHead;  // the first DeclarationReach bytes
     std::string fSample;
     TUtf8State fUtf8;
     bool fValidUtf8 = true;

@@ -427,12 +427,14 @@ void TLineStore::LoadFrom(TTextFileReader& reader) {
         Clear();
         TTextChunkFiller filler(reader.FileSize());
         TEncodingDetector detector;
-        while (!reader.AtEnd()) {
-            AppendInBracket(reader.ReadNextLine(filler));
-            // The line end's own bytes matter to no step of the detection.
-            detector.Feed(GetLine(fCount - 1));
-            detector.Feed("\n");
+        reader.OnBytesRead = [&detector](std::string_view bytes) { detector.Feed(bytes); };
+        try {
+            while (!reader.AtEnd()) AppendInBracket(reader.ReadNextLine(filler));
+        } catch (...) {
+            reader.OnBytesRead = nullptr;
+            throw;
         }
+        reader.OnBytesRead = nullptr;
         fCrLfLineEnds = reader.CrLfSeen();
         fEncoding = detector.Result();
     });
