@@ -8,6 +8,7 @@
 #include "LineStore.h"
 #include "TempFolder.h"
 #include "TextEncoding.h"
+#include "TextFileReader.h"
 
 namespace {
 
@@ -219,6 +220,39 @@ TEST(EncodedFiles, OpenThenSaveWritesTheSameBytes) {
             EXPECT_EQ(ReadBytes(folder / "out.html"), bytes);
         }
     }
+}
+
+// Loading finds the encoding from the bytes as the reader reads them: bytes
+// behind a long line, in later buffers, or at the very end must all be seen.
+TEST(EncodedFiles, LoadingSeesEveryByteOfTheFile) {
+    std::string manyShortLines;
+    while (manyShortLines.size() < 3 * TTextFileReader::InitialBufferSize)
+        manyShortLines += "<p>line " + std::to_string(manyShortLines.size()) + "</p>\r\n";
+    std::string longUtf8;
+    while (longUtf8.size() < 5 * TTextFileReader::InitialBufferSize)
+        longUtf8 += Page("", RussianText);
+    const struct {
+        const char* name;
+        std::string bytes;
+        TTextEncoding expected;
+    } cases[] = {
+        {"behind a line longer than the buffer",
+         std::string(300000, 'x') + "\n" + RussianPage(Windows1251), Windows1251},
+        {"behind more short lines than a buffer holds", manyShortLines + RussianPage(Koi8R), Koi8R},
+        {"long UTF-8", longUtf8, Utf8},
+    };
+    TTempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(folder / "f", c.bytes);
+        TLineStore store;
+        store.LoadFile(folder / "f");
+        EXPECT_EQ(EncodingName(store.Encoding()), EncodingName(c.expected));
+    }
+    WriteBytes(folder / "f", longUtf8 + "\xFF");
+    TLineStore store;
+    store.LoadFile(folder / "f");
+    EXPECT_NE(store.Encoding(), Utf8) << "one stray byte at the very end";
 }
 
 }  // namespace
