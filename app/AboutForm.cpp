@@ -1,8 +1,8 @@
 #include "AboutForm.h"
 
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
-#include <QShowEvent>
 #include <optional>
 
 #include "ArialFont.h"
@@ -11,6 +11,9 @@
 TForm2* Form2 = nullptr;
 
 namespace {
+
+// The picture's size in pixels of the window, whatever the screen's density.
+constexpr QSize PictureSize(128, 258);
 
 constexpr QRgb Navy = qRgb(0, 0, 128);
 constexpr QRgb Gray = qRgb(128, 128, 128);
@@ -75,6 +78,7 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
     BuildButton();
     BuildPicture();
     BuildLabels();
+    new TScreenCentring(*this);
 }
 
 void TForm2::BuildButton() {
@@ -85,23 +89,19 @@ void TForm2::BuildButton() {
 }
 
 // Drawn unscaled from the top-left corner: the picture is two rows taller
-// than its control, and those rows are cut off.
+// than its control, and those rows are cut off. A screen of two device
+// pixels a pixel gets the picture drawn at twice the size, about@2x.png,
+// which the icon finds beside it, rather than the small one enlarged.
 void TForm2::BuildPicture() {
     Image1 = new QLabel(this);
     Image1->setGeometry(8, 8, 130, 256);
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Image1->setPixmap(QPixmap(QStringLiteral(":/about.png")));
+    Image1->setPixmap(
+        QIcon(QStringLiteral(":/about.png")).pixmap(PictureSize, devicePixelRatioF()));
 }
 
 void TForm2::BuildLabels() {
     for (const TLabelEntry& entry : LabelEntries) this->*entry.Field = MakeLabel(this, entry);
-}
-
-// Centred each time it shows, wherever it was left: Qt would only place it
-// the first time, and a window manager might put it anywhere.
-void TForm2::showEvent(QShowEvent* event) {
-    if (!event->spontaneous()) CentreOnScreen(*this);
-    QDialog::showEvent(event);
 }
 
 // Closing a modal window ends its modal loop: the caller's exec returns and

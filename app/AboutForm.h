@@ -29,9 +29,6 @@ class TForm2 : public QDialog {
 
     void Button1Click();
 
-  protected:
-    void showEvent(QShowEvent* event) override;
-
   private:
     void BuildButton();
     void BuildPicture();

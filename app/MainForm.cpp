@@ -3,10 +3,10 @@
 #include <QFile>
 #include <QIcon>
 #include <QMenuBar>
-#include <QShowEvent>
 
 #include "AboutForm.h"
 #include "ApplicationTitle.h"
+#include "BusyCursor.h"
 #include "EditArea.h"
 #include "ErrorGuard.h"
 #include "HTMLHighlighter.h"
@@ -37,6 +37,7 @@ TForm1::TForm1(QWidget* parent)
     HTMLHighlighter1->SetDefaultFilter("Документ HTML (*.htm,*.html)|*.htm;*.html");
     HTMLHighlighter1->SetEnabled(false);
     BuildEditArea();
+    new TScreenCentring(*this);
 }
 
 // The highlighter goes first; the editing area, destroyed with the window's
@@ -77,11 +78,6 @@ void TForm1::BuildEditArea() {
     EditArea1->setFocus();
 }
 
-void TForm1::showEvent(QShowEvent* event) {
-    if (!event->spontaneous()) CentreOnScreen(*this);
-    QMainWindow::showEvent(event);
-}
-
 // The File menu asks nothing of its own: the submenu opens.
 void TForm1::MenuItem1Click() {}
 
@@ -107,6 +103,7 @@ void TForm1::MenuItem8Click() { Form2->exec(); }
 
 void TForm1::OpenChosenFile() {
     if (!OpenDialog1->Execute()) return;
+    const TBusyCursor busy;
     try {
         EditArea1->Model().LoadDocument(LocalName(OpenDialog1->FileName()));
     } catch (...) {
@@ -128,4 +125,7 @@ void TForm1::SaveDocumentAs() {
     if (SaveDialog1->Execute()) SaveTo(SaveDialog1->FileName());
 }
 
-void TForm1::SaveTo(const QString& fileName) { EditArea1->Lines().SaveFile(LocalName(fileName)); }
+void TForm1::SaveTo(const QString& fileName) {
+    const TBusyCursor busy;
+    EditArea1->Lines().SaveFile(LocalName(fileName));
+}

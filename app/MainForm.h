@@ -46,9 +46,6 @@ class TForm1 : public QMainWindow {
     void MenuItem7Click();  // Exit
     void MenuItem8Click();  // About
 
-  protected:
-    void showEvent(QShowEvent* event) override;
-
   private:
     void BuildMenu();
     QAction* AddItem(QMenu* menu, const QString& caption, void (TForm1::*click)());

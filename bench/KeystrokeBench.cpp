@@ -2,9 +2,10 @@
 // and a paint of a 1920x1080 editing area scrolled to the caret: at the end
 // of the 16 MiB line against the end of a 1 KiB line, and at line 500,000 of
 // the 64 MiB corpus against a document of 1,000 of its lines, each pair in
-// the same run and by turns. Both pairs run with the HTML highlighter and
-// without one, which leaves the cost of the scan out. Also the resident
-// memory that 1,000 keystrokes at the end of the 16 MiB line add.
+// the same run and by turns; a line break is timed as well on the long line.
+// Both pairs run with the HTML highlighter and without one, which leaves the
+// cost of the scan out. Also the resident memory that 1,000 keystrokes at the
+// end of the 16 MiB line add.
 //
 //   keystroke_bench [corpus folder]
 
@@ -55,14 +56,17 @@ struct TKeyTimes {
     double Undone;
 };
 
-// Medians of a typed character and of its undo on each screen, by turns.
-std::pair<TKeyTimes, TKeyTimes> TimeByTurns(TScreen& first, TScreen& second) {
+// Medians of a keystroke, a typed character unless told, and of its undo on
+// each screen, by turns.
+std::pair<TKeyTimes, TKeyTimes> TimeByTurns(TScreen& first, TScreen& second,
+                                            TEditCommand command = ecChar,
+                                            std::string_view text = "x") {
     std::vector<double> typed[2], undone[2];
     for (int run = 0; run < Keystrokes; ++run) {
         int which = 0;
         for (TScreen* screen : {&first, &second}) {
             auto start = Clock::now();
-            screen->Key(ecChar, "x");
+            screen->Key(command, text);
             typed[which].push_back(SecondsSince(start));
             start = Clock::now();
             screen->Key(ecUndo);
@@ -117,12 +121,24 @@ void BenchLongLine(const std::filesystem::path& folder, THTMLHighlighter* highli
     TScreen shortScreen(highlighter, longLine.substr(longLine.size() - 1024), 0);
     Report("end of the 16 MiB line (target <= 5 ms)", "end of a 1 KiB line",
            TimeByTurns(longScreen, shortScreen), 3);
+    Report("Enter at the end of the 16 MiB line", "at the end of a 1 KiB line",
+           TimeByTurns(longScreen, shortScreen, ecLineBreak, {}), 3);
     const auto [longPaint, shortPaint] =
         MedianSecondsByTurns([&] { longScreen.Paint(); }, [&] { shortScreen.Paint(); });
+    const auto typeAndUndo = [](TScreen& screen) {
+        return [&screen] {
+            screen.area.ExecuteCommand(ecChar, "x");
+            screen.area.ExecuteCommand(ecUndo);
+        };
+    };
+    const auto [longCommands, shortCommands] =
+        MedianSecondsByTurns(typeAndUndo(longScreen), typeAndUndo(shortScreen));
     std::printf(
         "  of which a paint alone: %.2f ms at the end of the 16 MiB line, %.2f ms of the 1 KiB "
-        "one; the store's EditLine alone at the end of the 16 MiB line: %.2f ms\n",
-        longPaint * 1e3, shortPaint * 1e3, StoreEditSeconds(longLine) * 1e3);
+        "one; the commands alone, without a paint: %.3f ms and %.3f ms; the store's EditLine "
+        "alone at the end of the 16 MiB line: %.2f ms\n",
+        longPaint * 1e3, shortPaint * 1e3, longCommands / 2 * 1e3, shortCommands / 2 * 1e3,
+        StoreEditSeconds(longLine) * 1e3);
 }
 
 void BenchDeepLine(const std::string& corpus, THTMLHighlighter* highlighter) {

@@ -217,19 +217,19 @@ std::string TEditBuffer::TextBetween(TBufferCoord begin, TBufferCoord end) const
     });
 }
 
-std::string TEditBuffer::SelectedText() const {
-    if (fSelection.IsEmpty()) return {};
-    if (fSelection.Mode() == smNormal) return TextBetween(fSelection.Begin(), fSelection.End());
-    const TSelectionShape shape = Shape();
+std::string TEditBuffer::TextOf(const TSelection& selection) const {
+    if (selection.IsEmpty()) return {};
+    if (selection.Mode() == smNormal) return TextBetween(selection.Begin(), selection.End());
+    const TSelectionShape shape(selection, fLines);
     return Gathered([&](auto&& append) {
         for (int line = shape.FirstLine(); line <= shape.LastLine(); ++line) {
             const std::string_view bytes = fLines.GetLine(line);
             const TLineSpan span = shape.SpanOn(line);
             const int begin = std::min<int>(span.Begin, bytes.size());
             const int end = std::min<int>(span.End, bytes.size());
-            if (fSelection.Mode() == smColumn && line > shape.FirstLine()) append("\n");
+            if (selection.Mode() == smColumn && line > shape.FirstLine()) append("\n");
             append(bytes.substr(begin, end - begin));
-            if (fSelection.Mode() == smLine) append("\n");
+            if (selection.Mode() == smLine) append("\n");
         }
     });
 }
@@ -244,10 +244,14 @@ void TEditBuffer::WriteLines(int first, int oldCount, const TNewLines& lines, bo
     const int blockFirst = keepLast ? 0 : oldCount;
     const int blockEnd = blockFirst + std::max(0, newCount - oldCount);
     if (blockEnd > blockFirst) {
-        fLines.InsertLines(first + blockFirst, lines.Inserted(blockFirst, blockEnd));
-        if (blockFirst == 0 && lines.HasHead()) fLines.SetLine(first, lines.Line(0));
-        if (blockEnd == newCount && lines.HasTail())
-            fLines.SetLine(first + newCount - 1, lines.Line(newCount - 1));
+        const std::string_view block = lines.Inserted(blockFirst, blockEnd);
+        fLines.InsertLines(first + blockFirst, block);
+        // The tail is added where the block's last line lies, not copied
+        // with it into a string of its own.
+        if (blockEnd == newCount && lines.HasTail()) {
+            const int lastLine = first + newCount - 1;
+            fLines.EditLine(lastLine, LineSize(lastLine), 0, lines.Tail());
+        }
     }
     for (int i = 0; i < newCount; ++i) {
         if (i >= blockFirst && i < blockEnd) continue;
@@ -269,13 +273,41 @@ void TEditBuffer::Rewrite(TBufferCoord start, TBufferCoord end, std::string_view
         const int endByte = std::clamp(end.Byte, startByte, size);
         return fLines.EditLine(start.Line, startByte, endByte - startByte, bytes);
     }
-    const std::string_view firstLine = fLines.GetLine(start.Line);
-    const std::string_view lastLine = fLines.GetLine(end.Line);
-    const int startByte = std::min<int>(start.Byte, firstLine.size());
-    const int endByte = std::min<int>(end.Byte, lastLine.size());
-    const TNewLines lines(std::string(firstLine.substr(0, startByte)), bytes,
-                          std::string(lastLine.substr(endByte)));
-    WriteLines(start.Line, end.Line - start.Line + 1, lines, startByte == 0 && endByte == 0);
+    // Only an empty store lacks the lines of a change.
+    if (end.Line >= fLines.Count())
+        return WriteLines(start.Line, end.Line - start.Line + 1, TNewLines(bytes, ""), true);
+    const int startByte = std::min(start.Byte, LineSize(start.Line));
+    const int endByte = std::min(end.Byte, LineSize(end.Line));
+    if (startByte == 0 && endByte == 0) return RewriteBefore(start.Line, end.Line, bytes);
+    RewriteAfter({start.Line, startByte}, {end.Line, endByte}, bytes);
+}
+
+void TEditBuffer::RewriteBefore(int first, int last, std::string_view bytes) {
+    const size_t lastBreak = bytes.rfind('\n');
+    const std::string_view lastPiece =
+        lastBreak == std::string_view::npos ? bytes : bytes.substr(lastBreak + 1);
+    if (!lastPiece.empty()) fLines.EditLine(last, 0, 0, lastPiece);
+    if (lastBreak == std::string_view::npos)
+        fLines.DeleteLineRange(first, last - first);
+    else
+        WriteLines(first, last - first, TNewLines(bytes.substr(0, lastBreak), ""), true);
+}
+
+void TEditBuffer::RewriteAfter(TBufferCoord start, TBufferCoord end, std::string_view bytes) {
+    // The tail moves to another line, and its own may go first.
+    std::string tail(fLines.GetLine(end.Line).substr(end.Byte));
+    const int removed = LineSize(start.Line) - start.Byte;
+    const size_t firstBreak = bytes.find('\n');
+    if (firstBreak == std::string_view::npos) {
+        if (removed > 0 || !bytes.empty() || !tail.empty())
+            fLines.EditLine(start.Line, start.Byte, removed, std::string(bytes) + tail);
+        return fLines.DeleteLineRange(start.Line + 1, end.Line - start.Line);
+    }
+    const std::string_view firstPiece = bytes.substr(0, firstBreak);
+    if (removed > 0 || !firstPiece.empty())
+        fLines.EditLine(start.Line, start.Byte, removed, firstPiece);
+    WriteLines(start.Line + 1, end.Line - start.Line,
+               TNewLines(bytes.substr(firstBreak + 1), std::move(tail)), false);
 }
 
 TEditChange TEditBuffer::Apply(TBufferCoord start, TBufferCoord end, std::string_view bytes,
@@ -293,11 +325,11 @@ TEditChange TEditBuffer::ApplyInLine(TBufferCoord start, int endByte, std::strin
     TEditChange change;
     change.Start = {start.Line, startByte};
     change.Removed = fLines.GetLine(start.Line).substr(startByte, endByte - startByte);
-    change.Inserted.assign(start.Byte - startByte, ' ');
-    change.Inserted += bytes;
+    const std::string inserted = std::string(start.Byte - startByte, ' ').append(bytes);
     // Bytes that are already there need no rescan and no repaint.
-    if (change.Inserted != change.Removed)
-        Rewrite(change.Start, {start.Line, endByte}, change.Inserted);
+    if (inserted != change.Removed) Rewrite(change.Start, {start.Line, endByte}, inserted);
+    change.InsertedEnd = {start.Line, startByte + static_cast<int>(inserted.size())};
+    change.InsertedSize = inserted.size();
     return change;
 }
 
@@ -306,32 +338,36 @@ TEditChange TEditBuffer::ApplyLines(TBufferCoord start, TBufferCoord end, std::s
     const std::string_view firstLine = fLines.GetLine(start.Line);
     const int startByte = std::min<int>(start.Byte, firstLine.size());
     const int endByte = std::min<int>(end.Byte, fLines.GetLine(end.Line).size());
-    const std::string padding(start.Byte - startByte, ' ');
+    // Trimming may reach into the head, blanks that then go with the change.
+    const int kept = trim ? KeptByTrimming(firstLine.substr(0, startByte), bytes) : startByte;
     TEditChange change;
     change.MadeFirstLine = fLines.Count() == 0;
-
-    // Trimmed straight from bytes, so that a long paste is not copied twice.
-    std::optional<std::string> trimmed;
-    if (trim)
-        trimmed = TNewLines(std::string(firstLine.substr(0, startByte)) + padding, bytes,
-                            std::string(fLines.GetLine(end.Line).substr(endByte)))
-                      .Trimmed();
-    if (trimmed) {
-        // Trimming reached outside the replaced text, so the change is told as
-        // the whole lines it rewrote.
-        change.Start = {start.Line, 0};
-        change.Removed = TextBetween(change.Start, {end.Line, LineSize(end.Line)});
-        change.Inserted = std::move(*trimmed);
-        WriteLines(start.Line, end.Line - start.Line + 1, TNewLines("", change.Inserted, ""),
-                   startByte == 0 && endByte == 0);
-    } else {
-        change.Start = {start.Line, startByte};
-        change.Removed = TextBetween(change.Start, {end.Line, endByte});
-        change.Inserted.reserve(padding.size() + bytes.size());
-        change.Inserted.append(padding).append(bytes);
-        Rewrite(change.Start, {end.Line, endByte}, change.Inserted);
-    }
+    change.Start = {start.Line, kept};
+    change.Removed = TextBetween(change.Start, {end.Line, endByte});
+    // Blanks of the head and filler spaces lead the text; without them, a
+    // long paste is written from where it lies.
+    const std::string lead = std::string(firstLine.substr(kept, startByte - kept)) +
+                             std::string(start.Byte - startByte, ' ');
+    const std::string led = lead.empty() ? std::string() : lead + std::string(bytes);
+    const std::string_view written = lead.empty() ? bytes : std::string_view(led);
+    Rewrite(change.Start, {end.Line, endByte}, written);
+    change.InsertedEnd = CoordAfter(change.Start, written);
+    change.InsertedSize = written.size();
+    // Where the change ends no blanks are trimmed: the caret is there.
+    if (trim) change.InsertedSize -= TrimLines(change.Start.Line, change.InsertedEnd.Line);
     return change;
+}
+
+std::size_t TEditBuffer::TrimLines(int first, int end) {
+    std::size_t trimmed = 0;
+    for (int line = first; line < end; ++line) {
+        const std::string_view text = fLines.GetLine(line);
+        const int kept = static_cast<int>(WithoutTrailingBlanks(text).size());
+        if (kept == static_cast<int>(text.size())) continue;
+        trimmed += text.size() - kept;
+        fLines.EditLine(line, kept, static_cast<int>(text.size()) - kept, "");
+    }
+    return trimmed;
 }
 
 void TEditBuffer::Edit(TBufferCoord start, TBufferCoord end, std::string_view bytes,
@@ -707,7 +743,7 @@ void TEditBuffer::DropSelection(TBufferCoord at, bool copy) {
 
 void TEditBuffer::Undo() {
     if (!fUndo.CanUndo()) return;
-    const TUndoStep& step = fUndo.TakeUndo();
+    TUndoStep& step = fUndo.TakeUndo();
     for (auto change = step.rbegin(); change != step.rend(); ++change) Revert(*change);
     fSelection = step.front().SelectionBefore;
     fDesiredColumn = ColumnOf(Caret());
@@ -715,15 +751,19 @@ void TEditBuffer::Undo() {
 
 void TEditBuffer::Redo() {
     if (!fUndo.CanRedo()) return;
-    const TUndoStep& step = fUndo.TakeRedo();
-    for (const TEditChange& change : step)
+    TUndoStep& step = fUndo.TakeRedo();
+    for (TEditChange& change : step) {
         Rewrite(change.Start, CoordAfter(change.Start, change.Removed), change.Inserted);
+        // Done again, the change finds its text in the store.
+        change.Inserted = std::string();
+    }
     fSelection = step.back().SelectionAfter;
     fDesiredColumn = ColumnOf(Caret());
 }
 
-void TEditBuffer::Revert(const TEditChange& change) {
-    Rewrite(change.Start, CoordAfter(change.Start, change.Inserted), change.Removed);
+void TEditBuffer::Revert(TEditChange& change) {
+    change.Inserted = TextBetween(change.Start, change.InsertedEnd);
+    Rewrite(change.Start, change.InsertedEnd, change.Removed);
     if (change.MadeFirstLine) fLines.Delete(0);
 }
 

@@ -45,6 +45,7 @@ class TEditBuffer {
     // The store's, so that the caret, the selection and painting can never
     // lay tabs out differently.
     int TabWidth() const { return fLines.TabWidth(); }
+    TTextEncoding Encoding() const { return fLines.Encoding(); }
     // The characters of bytes from a line of this document, as the caret,
     // the selection and painting all read them.
     TUtf8Line Chars(std::string_view bytes, int tabWidth) const {
@@ -105,7 +106,9 @@ class TEditBuffer {
     void DeleteSelection();
     // The selected bytes: in column mode the rectangle's lines joined by '\n',
     // in line mode every selected line followed by '\n'.
-    std::string SelectedText() const;
+    std::string SelectedText() const { return TextOf(fSelection); }
+    // The bytes another selection of this document covers, taken the same way.
+    std::string TextOf(const TSelection& selection) const;
     // Replaces the selection by blanks up to the next stop: with SmartTabs
     // the next word of the nearest line above that is not blank, else the
     // next multiple of the tab width, filled with a tab unless TabsToSpaces.
@@ -165,6 +168,14 @@ class TEditBuffer {
     // Writes bytes in place of start to end, as undo and redo do: no record,
     // no trimming.
     void Rewrite(TBufferCoord start, TBufferCoord end, std::string_view bytes);
+    // Rewrite's work where the change starts and ends at a line's start:
+    // the last line keeps its record and its bytes, and the text's last
+    // piece goes before them.
+    void RewriteBefore(int first, int last, std::string_view bytes);
+    // Rewrite's work for every other change: the first line keeps its record
+    // and its head where they lie, so a line break in a long line copies
+    // only what moves to the new line.
+    void RewriteAfter(TBufferCoord start, TBufferCoord end, std::string_view bytes);
     // Writes lines in place of oldCount lines from first. The lines that
     // keep their records are the first ones, or the last ones when keepLast:
     // a break at a line's start inserts a line before it, and a deleted line
@@ -174,8 +185,11 @@ class TEditBuffer {
     void WriteLines(int first, int oldCount, const TNewLines& lines, bool keepLast);
     // Types bytes that hold no line break.
     void TypeOnLine(std::string_view bytes);
-    // Takes change back: the text, and the store's emptiness.
-    void Revert(const TEditChange& change);
+    // Takes change back: the text, and the store's emptiness. The inserted
+    // text it takes out goes into the record, for redo.
+    void Revert(TEditChange& change);
+    // Drops the trailing blanks of lines first to end - 1; returns how many.
+    std::size_t TrimLines(int first, int end);
     // Rewrites the lines first to last as lines, which may be more or fewer.
     void ReplaceLines(int first, int last, const std::vector<std::string>& lines,
                       TChangeKind kind = TChangeKind::Other);

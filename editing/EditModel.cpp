@@ -25,7 +25,7 @@ constexpr std::size_t ManyBytes = std::size_t{1} << 20;
 bool IsLarge(const TUndoStep* step) {
     if (step == nullptr) return false;
     std::size_t bytes = 0;
-    for (const TEditChange& change : *step) bytes += change.Removed.size() + change.Inserted.size();
+    for (const TEditChange& change : *step) bytes += change.Removed.size() + change.InsertedSize;
     return bytes >= ManyBytes;
 }
 
@@ -84,11 +84,12 @@ void TEditModel::HookStore() {
 // must cost nothing: without bookmarks they are not looked at.
 void TEditModel::Follow(const TLineChange& change) {
     fRescan.LinesMoved(change);
-    if (fBookmarks.Any()) fBookmarks.LinesChanged(change);
+    const bool anyBookmarks = fBookmarks.Any();
+    if (anyBookmarks) fBookmarks.LinesChanged(change);
     // The buffer keeps the columns the scroll width is measured in.
     fBuffer.LinesChanged(change);
     fScrollWidth.LinesChanged(change.Index, change.Index + change.Added - 1);
-    if (fBookmarks.Any()) KeepBookmarksOnCharacters(change);
+    if (anyBookmarks) KeepBookmarksOnCharacters(change);
     if (OnLinesChanged) OnLinesChanged(change);
 }
 
@@ -308,11 +309,13 @@ void TEditModel::CopySelection() {
 }
 
 void TEditModel::PasteClipboard() {
-    const std::shared_ptr<const TClipboardText> text = fView.ClipboardText();
-    if (!text) return;
+    if (const std::shared_ptr<const TClipboardText> text = fView.ClipboardText()) Paste(*text);
+}
+
+void TEditModel::Paste(const TClipboardText& text) {
     // Bytes of this document's encoding go in as they are, however large.
-    if (text->Encoding == fLines.Encoding())
-        fBuffer.Paste(text->Bytes, text->Shape);
+    if (text.Encoding == fLines.Encoding())
+        fBuffer.Paste(text.Bytes, text.Shape);
     else
-        fBuffer.Paste(Recode(text->Bytes, text->Encoding, fLines.Encoding()), text->Shape);
+        fBuffer.Paste(Recode(text.Bytes, text.Encoding, fLines.Encoding()), text.Shape);
 }

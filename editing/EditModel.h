@@ -63,6 +63,10 @@ class TEditModel {
     // or undoes or redoes a large step. A keystroke on a few lines is not.
     bool MayTakeLong(TEditCommand command) const;
 
+    // Pastes text as the paste command does, its bytes recoded into the
+    // document's encoding when they are of another.
+    void Paste(const TClipboardText& text);
+
     // New: the store is cleared and the document starts afresh, in UTF-8.
     void ClearDocument();
     // Open: the file's lines replace the document, which starts afresh in the

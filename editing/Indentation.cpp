@@ -15,6 +15,18 @@ int IndentWidth(std::string_view line, int tabWidth) {
 
 bool IsBlankLine(std::string_view line) { return line.find_first_not_of(" \t") == line.npos; }
 
+std::string_view WithoutTrailingBlanks(std::string_view line) {
+    const size_t last = line.find_last_not_of(" \t");
+    return line.substr(0, last == line.npos ? 0 : last + 1);
+}
+
+int KeptByTrimming(std::string_view head, std::string_view bytes) {
+    const size_t firstBreak = bytes.find('\n');
+    if (firstBreak == std::string_view::npos || !IsBlankLine(bytes.substr(0, firstBreak)))
+        return static_cast<int>(head.size());
+    return static_cast<int>(WithoutTrailingBlanks(head).size());
+}
+
 std::optional<int> NextWordColumn(std::string_view line, int column, int tabWidth,
                                   TTextEncoding encoding) {
     const TUtf8Line text(line, tabWidth, encoding);

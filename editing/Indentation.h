@@ -14,6 +14,13 @@
 int IndentWidth(std::string_view line, int tabWidth);
 // Whether the line holds nothing but blanks.
 bool IsBlankLine(std::string_view line);
+// The line without its trailing blanks.
+std::string_view WithoutTrailingBlanks(std::string_view line);
+// How many of head's bytes, those a change keeps before it on its first line,
+// trimming leaves as they stand: all of them unless that line, once the text
+// bytes is put after them, ends in them followed by blanks alone. A first
+// line that is also the last keeps its blanks.
+int KeptByTrimming(std::string_view head, std::string_view bytes);
 
 // The column of the next word in line after column: past the characters at
 // column that are not blanks, then past blanks. Nothing when the line ends

@@ -13,13 +13,15 @@ TBufferCoord CoordAfter(TBufferCoord start, std::string_view text) {
 
 bool JoinChange(TEditChange& last, const TEditChange& next) {
     if (last.Kind != next.Kind || next.MadeFirstLine) return false;
-    const bool deletions = last.Inserted.empty() && next.Inserted.empty();
-    if (next.Start == CoordAfter(last.Start, last.Inserted)) {
+    const bool deletions = last.InsertedSize == 0 && next.InsertedSize == 0;
+    if (next.Start == last.InsertedEnd) {
         last.Removed += next.Removed;
-        last.Inserted += next.Inserted;
+        last.InsertedEnd = next.InsertedEnd;
+        last.InsertedSize += next.InsertedSize;
     } else if (deletions && CoordAfter(next.Start, next.Removed) == last.Start) {
         last.Removed.insert(0, next.Removed);
         last.Start = next.Start;
+        last.InsertedEnd = next.Start;
     } else if (deletions && next.Start == last.Start) {
         last.Removed += next.Removed;
     } else {
@@ -42,20 +44,22 @@ void TUndoStack::Record(TEditChange change, bool grouping) {
     if (inCompound || (grouping && Joins(change))) {
         if (!JoinChange(fUndo.back().back(), change)) fUndo.back().push_back(std::move(change));
     } else {
-        fUndo.push_back(TUndoStep{std::move(change)});
+        // Not TUndoStep{change}: a list initialiser copies, and a change may
+        // hold a whole file.
+        fUndo.emplace_back().push_back(std::move(change));
         if (static_cast<int>(fUndo.size()) > fMaxUndo) fUndo.pop_front();
     }
     fGroupOpen = true;
 }
 
-const TUndoStep& TUndoStack::TakeUndo() {
+TUndoStep& TUndoStack::TakeUndo() {
     fRedo.push_back(std::move(fUndo.back()));
     fUndo.pop_back();
     fGroupOpen = false;
     return fRedo.back();
 }
 
-const TUndoStep& TUndoStack::TakeRedo() {
+TUndoStep& TUndoStack::TakeRedo() {
     fUndo.push_back(std::move(fRedo.back()));
     fRedo.pop_back();
     fGroupOpen = false;

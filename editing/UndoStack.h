@@ -11,14 +11,21 @@
 // What made a change; consecutive changes of one kind may undo as one step.
 enum class TChangeKind { Typing, LineBreak, DeleteBack, DeleteForward, Other };
 
-// One edit, told as the text it replaced: at Start, Removed gave way to
-// Inserted. Texts are raw line bytes joined by '\n', so undoing restores every
-// byte, whether or not it is valid UTF-8. The selections around it are what
-// undo and redo put back.
+// One edit, told as the text it replaced: at Start, Removed gave way to the
+// inserted text, which ends at InsertedEnd. Texts are raw line bytes joined by
+// '\n', so undoing restores every byte, whether or not it is valid UTF-8. The
+// selections around it are what undo and redo put back.
+//
+// While the change is done, its inserted text lies in the store and the record
+// does not hold it again: a pasted file is kept once. Undoing the change reads
+// the text into Inserted, as redo needs it; redoing it lets the text go.
 struct TEditChange {
     TChangeKind Kind = TChangeKind::Other;
     TBufferCoord Start;
     std::string Removed;
+    TBufferCoord InsertedEnd;
+    std::size_t InsertedSize = 0;
+    // The inserted text while the change is undone, empty while it is done.
     std::string Inserted;
     TSelection SelectionBefore;
     TSelection SelectionAfter;
@@ -35,7 +42,8 @@ TBufferCoord CoordAfter(TBufferCoord start, std::string_view text);
 // that ends where last's began, as Backspace makes, or one at last's place,
 // as Delete makes. Applying the joined change does what applying last and
 // then next did, and undoing it puts back the selection before last. Changes
-// of different kinds stay apart. Returns whether next was folded in.
+// of different kinds stay apart. Both are done changes. Returns whether next
+// was folded in.
 bool JoinChange(TEditChange& last, const TEditChange& next);
 
 // A step is what one undo takes back: one change, or a group of them.
@@ -74,11 +82,13 @@ class TUndoStack {
 
     // Moves the newest undo step to the redo history and returns it where it
     // now lies, not copied: a step may hold a whole file. The caller reverts
-    // its changes, newest first, before it records anything.
-    const TUndoStep& TakeUndo();
+    // its changes, newest first, keeping the inserted texts they take out,
+    // before it records anything.
+    TUndoStep& TakeUndo();
     // Moves the newest redo step back to the undo history and returns it
-    // there; the caller applies its changes, oldest first.
-    const TUndoStep& TakeRedo();
+    // there; the caller applies its changes, oldest first, and lets their
+    // inserted texts go.
+    TUndoStep& TakeRedo();
 
     void Clear();
 

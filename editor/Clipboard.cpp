@@ -25,40 +25,14 @@ TSelectionMode ShapeOf(const QMimeData& mime) {
     return smNormal;
 }
 
-// Our copied text on the clipboard, held once: a paste in this program takes
-// the very bytes, and the bytes are copied, or turned into UTF-16 text, only
-// when another program or Qt asks for a format.
-class TCopiedText final : public QMimeData {
+// Our copied text on the clipboard, held once.
+class TCopiedText final : public TOfferedText {
   public:
     explicit TCopiedText(std::shared_ptr<const TClipboardText> text) : fText(std::move(text)) {}
 
-    const std::shared_ptr<const TClipboardText>& Text() const { return fText; }
-
-    QStringList formats() const override {
-        QStringList names{QLatin1String(ByteMimeType), QLatin1String(PlainText)};
-        if (fText->Shape != smNormal) names.append(QLatin1String(ShapeMimeType));
-        if (IsSingleByte(fText->Encoding)) names.append(QLatin1String(EncodingMimeType));
-        return names;
-    }
-
-    bool hasFormat(const QString& mimeType) const override { return formats().contains(mimeType); }
-
-  protected:
-    // Plain text is the bytes as UTF-8, which QMimeData turns into a string
-    // for whoever asks for one, stray bytes replaced; bytes of a single-byte
-    // encoding are decoded first.
-    QVariant retrieveData(const QString& mimeType, QMetaType) const override {
-        if (mimeType == QLatin1String(PlainText) && IsSingleByte(fText->Encoding))
-            return DocumentText(fText->Bytes, fText->Encoding);
-        if (mimeType == QLatin1String(ByteMimeType) || mimeType == QLatin1String(PlainText))
-            return QByteArray(fText->Bytes.data(), static_cast<qsizetype>(fText->Bytes.size()));
-        if (mimeType == QLatin1String(ShapeMimeType) && fText->Shape != smNormal)
-            return QByteArray(fText->Shape == smColumn ? ColumnShape : LineShape);
-        if (mimeType == QLatin1String(EncodingMimeType) && IsSingleByte(fText->Encoding))
-            return QByteArray(EncodingName(fText->Encoding).data(),
-                              static_cast<qsizetype>(EncodingName(fText->Encoding).size()));
-        return {};
-    }
+    TSelectionMode Shape() const override { return fText->Shape; }
+    TTextEncoding Encoding() const override { return fText->Encoding; }
+    std::shared_ptr<const TClipboardText> Text() const override { return fText; }
 
   private:
     std::shared_ptr<const TClipboardText> fText;
@@ -66,15 +40,41 @@ class TCopiedText final : public QMimeData {
 
 }  // namespace
 
+QStringList TOfferedText::formats() const {
+    QStringList names{QLatin1String(ByteMimeType), QLatin1String(PlainText)};
+    if (Shape() != smNormal) names.append(QLatin1String(ShapeMimeType));
+    if (IsSingleByte(Encoding())) names.append(QLatin1String(EncodingMimeType));
+    return names;
+}
+
+// Plain text is the bytes as UTF-8, which QMimeData turns into a string for
+// whoever asks for one, stray bytes replaced; bytes of a single-byte encoding
+// are decoded first.
+QVariant TOfferedText::retrieveData(const QString& mimeType, QMetaType) const {
+    if (mimeType == QLatin1String(PlainText) && IsSingleByte(Encoding()))
+        return DocumentText(Text()->Bytes, Encoding());
+    if (mimeType == QLatin1String(ByteMimeType) || mimeType == QLatin1String(PlainText)) {
+        const std::shared_ptr<const TClipboardText> text = Text();
+        return QByteArray(text->Bytes.data(), static_cast<qsizetype>(text->Bytes.size()));
+    }
+    if (mimeType == QLatin1String(ShapeMimeType) && Shape() != smNormal)
+        return QByteArray(Shape() == smColumn ? ColumnShape : LineShape);
+    if (mimeType == QLatin1String(EncodingMimeType) && IsSingleByte(Encoding())) {
+        const std::string_view name = EncodingName(Encoding());
+        return QByteArray(name.data(), static_cast<qsizetype>(name.size()));
+    }
+    return {};
+}
+
 void CopyToClipboard(TClipboardText text) {
     QApplication::clipboard()->setMimeData(
         new TCopiedText(std::make_shared<const TClipboardText>(std::move(text))));
 }
 
-std::shared_ptr<const TClipboardText> ClipboardText() {
-    const QMimeData* mime = QApplication::clipboard()->mimeData();
+std::shared_ptr<const TClipboardText> ClipboardText(QClipboard::Mode mode) {
+    const QMimeData* mime = QApplication::clipboard()->mimeData(mode);
     if (!mime) return nullptr;
-    if (const auto* copied = dynamic_cast<const TCopiedText*>(mime)) return copied->Text();
+    if (const auto* offered = dynamic_cast<const TOfferedText*>(mime)) return offered->Text();
     if (mime->hasFormat(QLatin1String(ByteMimeType))) {
         const QByteArray bytes = mime->data(QLatin1String(ByteMimeType));
         return std::make_shared<const TClipboardText>(TClipboardText{

@@ -1,7 +1,10 @@
 #include "EditArea.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QCursor>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -9,18 +12,32 @@
 #include <QToolTip>
 #include <algorithm>
 #include <limits>
+#include <mutex>
 
+#include "AccessibleText.h"
+#include "BusyCursor.h"
+#include "CaretLineQuery.h"
 #include "Clipboard.h"
 #include "DocumentText.h"
+#include "EditAreaAccessible.h"
 #include "EditFont.h"
 #include "ErrorGuard.h"
 #include "KeyMapping.h"
+#include "LineText.h"
 #include "Utf8Line.h"
 
 namespace {
 
 constexpr int WhiteSpaceCategory = 4;
 constexpr int CaretWidth = 2;
+// How often a selection dragged beyond the text scrolls the view on.
+constexpr int AutoScrollInterval = 50;
+
+// Division rounding down, so that a point above or left of the text counts
+// cells back from the first one.
+int CellsFrom(int distance, int cell) {
+    return distance >= 0 ? distance / cell : -((-distance + cell - 1) / cell);
+}
 
 // Ctrl or Alt alone makes a key a command, never text; both together are
 // AltGr on some keyboards, which types characters.
@@ -31,23 +48,6 @@ bool IsTypedText(const QString& text, Qt::KeyboardModifiers modifiers) {
     return std::all_of(text.begin(), text.end(),
                        [](QChar c) { return c.unicode() >= 0x20 && c.unicode() != 0x7F; });
 }
-
-// The wait pointer over every window of the program while it lives, when
-// shown: nothing is painted or read from the user until a long command ends.
-class TBusyCursor {
-  public:
-    explicit TBusyCursor(bool shown) : fShown(shown) {
-        if (fShown) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~TBusyCursor() {
-        if (fShown) QGuiApplication::restoreOverrideCursor();
-    }
-    TBusyCursor(const TBusyCursor&) = delete;
-    TBusyCursor& operator=(const TBusyCursor&) = delete;
-
-  private:
-    bool fShown;
-};
 
 }  // namespace
 
@@ -65,6 +65,11 @@ TEditArea::TEditArea(QWidget* parent)
     HookModel();
     connect(verticalScrollBar(), &QScrollBar::sliderMoved, this, &TEditArea::ShowScrollHint);
     connect(verticalScrollBar(), &QScrollBar::sliderReleased, this, [] { QToolTip::hideText(); });
+    // Once for the program: a factory installed twice would be asked twice.
+    static std::once_flag accessible;
+    std::call_once(accessible, [] { QAccessible::installFactory(EditAreaAccessibleFactory); });
+    fAutoScroll.setInterval(AutoScrollInterval);
+    connect(&fAutoScroll, &QTimer::timeout, this, &TEditArea::AutoScroll);
     MeasureCharCell();
 }
 
@@ -74,6 +79,7 @@ TEditArea::~TEditArea() {
     fModel.OnLinesChanged = nullptr;
     fModel.OnChanged = nullptr;
     fModel.OnAppearanceChanged = nullptr;
+    fModel.Lines().OnChanging = nullptr;
 }
 
 void TEditArea::HookModel() {
@@ -85,17 +91,21 @@ void TEditArea::HookModel() {
     fModel.OnLinesChanged = [this](const TLineChange& change) {
         // The pair on screen keeps to its lines until it is looked for again.
         fBrackets = PairAfter(fBrackets, change);
+        if (fAccessibleText) fAccessibleText->Follow(change);
     };
     fModel.OnChanged = [this] {
         UpdateScrollRanges();
         // Looked for again when a command ends or the area next paints, not
         // once for every line a caller adds.
         fBracketsStale = true;
+        // A command's changes are told together once it ends.
+        if (fPerforming == 0) TellTextChanged();
     };
     fModel.OnAppearanceChanged = [this] {
         MeasureCharCell();
         Repaint(TRepaint::All());
     };
+    fModel.Lines().OnChanging = [this](TLineStore&) { fPrimary.DocumentChanging(); };
 }
 
 void TEditArea::SetHighlighter(TCustomHighlighter* highlighter) {
@@ -108,13 +118,18 @@ template <class Body>
 void TEditArea::Perform(Body&& body) {
     const TSelection before = fModel.Buffer().Selection();
     BeginUpdate();
+    ++fPerforming;
     try {
         body();
     } catch (...) {
+        --fPerforming;
         EndUpdate();
+        TellTextChanged();
         throw;
     }
+    --fPerforming;
     EndUpdate();
+    TellTextChanged();
     ShowCaretMove(before);
 }
 
@@ -193,6 +208,9 @@ void TEditArea::ShowCaretMove(const TSelection& before) {
     EnsureCaretVisible();
     InvalidateSelection(before);
     RefreshBrackets();
+    fPrimary.SelectionChanged();
+    TellCaretMoved(before);
+    if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
 }
 
 void TEditArea::MeasureCharCell() {
@@ -277,9 +295,11 @@ TBufferCoord TEditArea::PlaceAt(QPoint point) const {
 }
 
 TBufferCoord TEditArea::CellAt(QPoint point) const {
-    const int line = TopLine() + std::max(0, point.y()) / fLineHeight;
+    // A point above or left of the text, where a dragged selection goes,
+    // lies on the lines and columns before the first ones shown.
+    const int line = std::max(0, TopLine() + CellsFrom(point.y(), fLineHeight));
     const int x = point.x() - GutterWidth - TextOffset;
-    const int column = LeftColumn() + std::max(0, x) / fCharWidth;
+    const int column = std::max(0, LeftColumn() + CellsFrom(x, fCharWidth));
     return fModel.Buffer().PlaceAt(line, column);
 }
 
@@ -328,17 +348,79 @@ void TEditArea::keyPressEvent(QKeyEvent* event) {
 void TEditArea::inputMethodEvent(QInputMethodEvent* event) {
     RunGuarded(this, [&] {
         const std::string text = DocumentBytes(event->commitString(), fModel.Lines().Encoding());
-        if (!text.empty()) ExecuteCommand(ecChar, text);
+        if (!text.empty() || event->replacementLength() > 0)
+            CommitComposed(text, event->replacementStart(), event->replacementLength());
+        const int caretLine = fModel.Buffer().Caret().Line;
+        if (fPreedit.Update(*event)) InvalidateLines(caretLine, caretLine);
         event->accept();
     });
+}
+
+void TEditArea::CommitComposed(std::string_view text, int replaceFrom, int replaceLength) {
+    Perform([&] {
+        TEditBuffer& buffer = fModel.Buffer();
+        if (replaceLength > 0) {
+            const TBufferCoord caret = buffer.Caret();
+            const std::string_view line = fModel.Lines().GetLine(caret.Line);
+            const int cursor = UnitsBefore(line, caret.Byte);
+            const int from = std::max(0, cursor + replaceFrom);
+            buffer.Select({caret.Line, ByteOfUnit(line, from)},
+                          {caret.Line, ByteOfUnit(line, from + replaceLength)});
+        }
+        if (text.empty())
+            buffer.DeleteSelection();
+        else
+            fModel.Execute(ecChar, text);
+    });
+}
+
+QVariant TEditArea::inputMethodQuery(Qt::InputMethodQuery query) const {
+    switch (query) {
+        case Qt::ImEnabled:
+            return true;
+        case Qt::ImHints:
+            return static_cast<int>(Qt::ImhMultiLine);
+        case Qt::ImFont:
+            return font();
+        case Qt::ImCursorRectangle:
+        case Qt::ImAnchorRectangle:
+            return CaretRectangle();
+        default:
+            break;
+    }
+    const TSelection& selection = fModel.Buffer().Selection();
+    const TBufferCoord caret = selection.Caret();
+    const TBufferCoord anchor = selection.Anchor();
+    const std::string_view line = fModel.Lines().GetLine(caret.Line);
+    const int anchorByte = anchor.Line < caret.Line   ? 0
+                           : anchor.Line > caret.Line ? static_cast<int>(line.size())
+                                                      : anchor.Byte;
+    const QVariant answer = CaretLineAnswer(query, line, caret.Byte, anchorByte);
+    return answer.isValid() ? answer : QAbstractScrollArea::inputMethodQuery(query);
+}
+
+QRect TEditArea::CaretRectangle() const {
+    const QPoint at = PointOf(fModel.Buffer().Caret()) +
+                      QPoint(fPreedit.CellsBefore(fPreedit.Cursor()) * fCharWidth, 0);
+    return QRect(viewport()->geometry().topLeft() + at, QSize(CaretWidth, fLineHeight));
 }
 
 // A press inside the selection may start dragging it; whether it does is
 // known only once the pointer has moved far enough.
 void TEditArea::mousePressEvent(QMouseEvent* event) {
+    // A click ends the composing, as it would in any text field.
+    if (!fPreedit.IsEmpty()) QGuiApplication::inputMethod()->commit();
+    const QPoint point = event->position().toPoint();
+    if (event->button() == Qt::MiddleButton)
+        return RunGuarded(this, [&] { PastePrimarySelection(point); });
     if (event->button() != Qt::LeftButton) return;
     RunGuarded(this, [&] {
-        const QPoint point = event->position().toPoint();
+        fDragPoint = point;
+        if (IsTripleClick(point)) {
+            fDoubleClicked.invalidate();
+            fMouseDrag = TMouseDrag::Selecting;
+            return SelectLine(CellAt(point).Line);
+        }
         const bool shift = event->modifiers() & Qt::ShiftModifier;
         if (!shift && fModel.Buffer().Options.DragDropEditing &&
             fModel.Buffer().Shape().Contains(CellAt(point))) {
@@ -367,6 +449,11 @@ void TEditArea::mouseMoveEvent(QMouseEvent* event) {
                 viewport()->update();
                 return;
             case TMouseDrag::Selecting:
+                fDragPoint = point;
+                if (viewport()->rect().contains(point) && point.x() >= GutterWidth)
+                    fAutoScroll.stop();
+                else if (!fAutoScroll.isActive())
+                    fAutoScroll.start();
                 return Perform([&] { fModel.Buffer().MoveCaret(PlaceAt(point), true); });
             case TMouseDrag::None:
                 return;
@@ -377,6 +464,7 @@ void TEditArea::mouseMoveEvent(QMouseEvent* event) {
 void TEditArea::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     const TMouseDrag drag = std::exchange(fMouseDrag, TMouseDrag::None);
+    fAutoScroll.stop();
     viewport()->setCursor(Qt::IBeamCursor);
     RunGuarded(this, [&] {
         if (drag == TMouseDrag::DragPending) {
@@ -394,8 +482,98 @@ void TEditArea::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     RunGuarded(this, [&] {
         fMouseDrag = TMouseDrag::Selecting;
-        const TBufferCoord cell = CellAt(event->position().toPoint());
+        fDoubleClicked.start();
+        fDoubleClickPoint = event->position().toPoint();
+        const TBufferCoord cell = CellAt(fDoubleClickPoint);
         Perform([&] { fModel.Buffer().SelectWordAt(cell, ClickWordChars(Highlighter())); });
+    });
+}
+
+TAccessibleText& TEditArea::AccessibleText() {
+    if (!fAccessibleText) fAccessibleText = std::make_unique<TAccessibleText>(fModel.Lines());
+    return *fAccessibleText;
+}
+
+// Kept up to date once a screen reader has read the text; until then
+// nothing is copied or told.
+void TEditArea::TellTextChanged() {
+    if (!fAccessibleText) return;
+    const std::optional<TAccessibleText::TChange> change = fAccessibleText->Update();
+    if (!change || !QAccessible::isActive()) return;
+    if (!change->Removed.isEmpty()) {
+        QAccessibleTextRemoveEvent removed(this, change->Position, change->Removed);
+        QAccessible::updateAccessibility(&removed);
+    }
+    if (!change->Inserted.isEmpty()) {
+        QAccessibleTextInsertEvent inserted(this, change->Position, change->Inserted);
+        QAccessible::updateAccessibility(&inserted);
+    }
+}
+
+void TEditArea::TellCaretMoved(const TSelection& before) {
+    if (!fAccessibleText || !QAccessible::isActive()) return;
+    const TSelection& after = fModel.Buffer().Selection();
+    if (after.Caret() != before.Caret()) {
+        QAccessibleTextCursorEvent moved(this, fAccessibleText->OffsetOf(after.Caret()));
+        QAccessible::updateAccessibility(&moved);
+    }
+    const bool anySelected = !after.IsEmpty() || !before.IsEmpty();
+    if (anySelected && (after.Begin() != before.Begin() || after.End() != before.End())) {
+        QAccessibleTextSelectionEvent selected(this, fAccessibleText->OffsetOf(after.Begin()),
+                                               fAccessibleText->OffsetOf(after.End()));
+        QAccessible::updateAccessibility(&selected);
+    }
+}
+
+void TEditArea::SelectRange(TBufferCoord anchor, TBufferCoord caret) {
+    RunGuarded(this, [&] { Perform([&] { fModel.Buffer().Select(anchor, caret); }); });
+}
+
+void TEditArea::ReplaceRange(TBufferCoord from, TBufferCoord to, std::string_view bytes) {
+    RunGuarded(this, [&] {
+        Perform([&] {
+            TEditBuffer& buffer = fModel.Buffer();
+            buffer.Select(from, to);
+            if (bytes.empty())
+                buffer.DeleteSelection();
+            else
+                buffer.Paste(bytes);
+        });
+    });
+}
+
+bool TEditArea::IsTripleClick(QPoint point) const {
+    return fDoubleClicked.isValid() &&
+           !fDoubleClicked.hasExpired(QApplication::doubleClickInterval()) &&
+           (point - fDoubleClickPoint).manhattanLength() < QApplication::startDragDistance();
+}
+
+// The whole line with its line break, so that a drag or a copy takes lines.
+void TEditArea::SelectLine(int line) {
+    Perform([&] {
+        TEditBuffer& buffer = fModel.Buffer();
+        const bool last = line + 1 >= buffer.LineCount();
+        const int size = static_cast<int>(fModel.Lines().GetLine(line).size());
+        buffer.Select({line, 0}, last ? TBufferCoord{line, size} : TBufferCoord{line + 1, 0});
+    });
+}
+
+void TEditArea::AutoScroll() {
+    if (fMouseDrag != TMouseDrag::Selecting) return fAutoScroll.stop();
+    // The place under the pointer lies beyond the lines or columns shown, so
+    // bringing the caret there scrolls by as much as the pointer is beyond.
+    RunGuarded(this,
+               [&] { Perform([&] { fModel.Buffer().MoveCaret(PlaceAt(fDragPoint), true); }); });
+}
+
+void TEditArea::PastePrimarySelection(QPoint point) {
+    if (!QApplication::clipboard()->supportsSelection()) return;
+    const std::shared_ptr<const TClipboardText> text = ::ClipboardText(QClipboard::Selection);
+    if (!text) return;
+    const TBusyCursor busy(fModel.MayTakeLong(ecPaste));
+    Perform([&] {
+        fModel.Buffer().MoveCaret(PlaceAt(point), false);
+        fModel.Paste(*text);
     });
 }
 
@@ -424,6 +602,7 @@ void TEditArea::paintEvent(QPaintEvent* event) {
         PaintLines(painter, event->rect());
         PaintMargins(painter, event->rect());
         PaintCaret(painter);
+        PaintPreedit(painter);
         PaintDropCaret(painter);
     } catch (...) {
         // Painting never throws: what could not be drawn shows at the next one.
@@ -505,4 +684,17 @@ void TEditArea::PaintDropCaret(QPainter& painter) {
     if (at.x() >= GutterWidth)
         painter.fillRect(at.x(), at.y(), CaretWidth, fLineHeight,
                          QBrush(ToQColor(clWindowText, palette()), Qt::Dense4Pattern));
+}
+
+// Over the cells from the caret on, on top of the caret itself; the text it
+// hides shows again once the composing ends.
+void TEditArea::PaintPreedit(QPainter& painter) {
+    if (fPreedit.IsEmpty()) return;
+    painter.save();
+    painter.setClipRect(GutterWidth, 0, viewport()->width() - GutterWidth, viewport()->height(),
+                        Qt::IntersectClip);
+    fPreedit.Paint(painter, PointOf(fModel.Buffer().Caret()),
+                   {font(), fCharWidth, fLineHeight, fAscent, ToQColor(clWindowText, palette()),
+                    ToQColor(Defaults().Background, palette())});
+    painter.restore();
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -12,7 +15,10 @@
 #include "EditView.h"
 #include "Gutter.h"
 #include "KeyBindings.h"
+#include "Preedit.h"
+#include "PrimarySelection.h"
 
+class TAccessibleText;
 class TCustomHighlighter;
 
 // The editing area: shows the lines of its own line store on a grid of
@@ -68,6 +74,17 @@ class TEditArea : public QAbstractScrollArea, private TEditView {
     QPoint PointOf(TBufferCoord place) const;
     // The bracket beside the caret and its match while they are highlighted.
     std::optional<TBracketPair> HighlightedBrackets();
+    // What an input method is composing at the caret, not yet in the document.
+    const TPreedit& Preedit() const { return fPreedit; }
+
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+    // Selects from anchor to caret as one command.
+    void SelectRange(TBufferCoord anchor, TBufferCoord caret);
+    // Replaces the text between two places by bytes, as one command.
+    void ReplaceRange(TBufferCoord from, TBufferCoord to, std::string_view bytes);
+    // The document as assistive technology reads it, made when first asked.
+    TAccessibleText& AccessibleText();
 
     // Sees every run painted: the seam through which tests watch painting.
     TPaintObserver OnPaintRun;
@@ -89,6 +106,7 @@ class TEditArea : public QAbstractScrollArea, private TEditView {
     bool focusNextPrevChild(bool next) override;
 
   private:
+    friend class TEditAreaAccessible;
     // What a held left button is doing.
     enum class TMouseDrag { None, Selecting, DragPending, DraggingText };
 
@@ -100,6 +118,10 @@ class TEditArea : public QAbstractScrollArea, private TEditView {
     // After the caret or the selection moved: scrolls the caret into view and
     // repaints the lines whose look changed.
     void ShowCaretMove(const TSelection& before);
+    // Tells assistive technology, when one listens, of text changed or of
+    // the caret and the selection moved.
+    void TellTextChanged();
+    void TellCaretMoved(const TSelection& before);
     void ScrollToLine(int topLine) override;
     void CopyToClipboard(TClipboardText text) override;
     std::shared_ptr<const TClipboardText> ClipboardText() const override;
@@ -121,8 +143,22 @@ class TEditArea : public QAbstractScrollArea, private TEditView {
     void PaintMargins(QPainter& painter, const QRect& area);
     void PaintCaret(QPainter& painter);
     void PaintDropCaret(QPainter& painter);
+    void PaintPreedit(QPainter& painter);
+    // Committed text from an input method, typed over what it asks to
+    // replace: units around the caret, from replaceFrom on.
+    void CommitComposed(std::string_view text, int replaceFrom, int replaceLength);
+    // Pastes the primary selection at point, as a middle click does.
+    void PastePrimarySelection(QPoint point);
+    void SelectLine(int line);
+    bool IsTripleClick(QPoint point) const;
+    // While a selection is dragged beyond the text: the view follows the
+    // pointer a step each time the timer fires.
+    void AutoScroll();
+    // The caret's cell in this widget, where an input method puts its window.
+    QRect CaretRectangle() const;
 
     TEditModel fModel{*this};
+    TPrimarySelection fPrimary{fModel.Buffer()};
     TGutter fGutter{fModel.BookMarkOptions};
     std::span<const TEditKeyStroke> fKeystrokes;
     std::optional<TBracketPair> fBrackets;
@@ -130,8 +166,18 @@ class TEditArea : public QAbstractScrollArea, private TEditView {
     bool fBracketsStale = false;
     TMouseDrag fMouseDrag = TMouseDrag::None;
     QPoint fPressPoint;
+    // Where the pointer last was while a selection is dragged.
+    QPoint fDragPoint;
+    QTimer fAutoScroll;
+    // Since the last double click, which a third click makes a triple one.
+    QElapsedTimer fDoubleClicked;
+    QPoint fDoubleClickPoint;
     TBufferCoord fDropPlace;
     int fCharWidth = 1;
     int fLineHeight = 1;
     int fAscent = 0;
+    TPreedit fPreedit;
+    std::unique_ptr<TAccessibleText> fAccessibleText;
+    // Commands under way, whose changes are told when they end.
+    int fPerforming = 0;
 };

@@ -57,6 +57,9 @@ void TCheckpoints::Clear() {
 }
 
 std::vector<TCheckpoints::TLineStates>::iterator TCheckpoints::FirstFrom(int line) {
+    // A load asks for the line after every long one kept: answered without a
+    // search, since it adds below them all.
+    if (fLines.empty() || fLines.back().Line < line) return fLines.end();
     return std::lower_bound(
         fLines.begin(), fLines.end(), line,
         [](const TLineStates& states, int wanted) { return states.Line < wanted; });

@@ -76,15 +76,17 @@ void DrawStreak(QPainter& painter, const QColor& colour, QPointF from, QPointF c
     }
 }
 
-QImage DrawBanner() {
-    QImage image(128, 258, QImage::Format_RGB888);
+// scale 2 draws the same banner for screens of two device pixels a pixel.
+QImage DrawBanner(int scale) {
+    QImage image(128 * scale, 258 * scale, QImage::Format_RGB888);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(scale, scale);
 
     QLinearGradient dark(0, 0, 0, 258);
     dark.setColorAt(0, QColor(8, 12, 34));
     dark.setColorAt(1, QColor(2, 4, 14));
-    painter.fillRect(image.rect(), dark);
+    painter.fillRect(QRect(0, 0, 128, 258), dark);
 
     DrawStreak(painter, QColor(40, 120, 255), {-10, 30}, {60, 60}, {40, 130}, {140, 170}, 3);
     DrawStreak(painter, QColor(60, 220, 120), {-10, 90}, {50, 80}, {90, 150}, {140, 110}, 2.5);
@@ -114,7 +116,8 @@ bool Save(const QImage& image, const QString& path) {
 int main(int argc, char* argv[]) {
     QGuiApplication application(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
-    const bool saved =
-        Save(DrawIcon(), folder + "/icon.png") && Save(DrawBanner(), folder + "/about.png");
+    const bool saved = Save(DrawIcon(), folder + "/icon.png") &&
+                       Save(DrawBanner(1), folder + "/about.png") &&
+                       Save(DrawBanner(2), folder + "/about@2x.png");
     return saved ? 0 : 1;
 }

@@ -15,6 +15,7 @@ test_packages=(
     clang libclang-rt-14-dev clang-format
     python3.11-doc
     xvfb imagemagick xdotool
+    x11-utils openbox dbus at-spi2-core python3-pyatspi
 )
 
 case "${1:-}" in

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -169,6 +171,26 @@ TEST(AboutWindow, ClosesByButtonOrTitleBarAndShowsAgainTheSame) {
         EXPECT_FALSE(Form2->isVisible());
         EXPECT_EQ(LinesOf(program.Lines()), std::vector<std::string>{"EditArea1"});
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The picture keeps its size in the window; at two device pixels a pixel
+// its pixels come from the picture drawn twice as large, not the small one
+// enlarged. A second run of this test has QT_SCALE_FACTOR=2.
+TEST(AboutWindow, ThePictureKeepsItsSizeAndTakesTheScreensDensity) {
+    TProgram program;
+    const bool dense = Form2->devicePixelRatioF() >= 2;
+    if (qEnvironmentVariable("QT_SCALE_FACTOR") == QLatin1String("2")) {
+        ASSERT_TRUE(dense) << "the scale factor must make the screen dense";
+    }
+    const QPixmap shown = Form2->Image1->pixmap();
+    EXPECT_EQ(shown.deviceIndependentSize(), QSizeF(128, 258));
+    const QImage drawn(dense ? QStringLiteral(":/about@2x.png") : QStringLiteral(":/about.png"));
+    EXPECT_EQ(shown.toImage().convertToFormat(QImage::Format_RGB32),
+              drawn.convertToFormat(QImage::Format_RGB32));
 }
 
 }  // namespace

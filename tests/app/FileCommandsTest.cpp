@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCursor>
+#include <QGuiApplication>
 #include <string>
 #include <vector>
 
@@ -180,6 +182,33 @@ TEST(SaveAsCommand, IntoAFolderThatDoesNotExistIsReported) {
     EXPECT_EQ(program.Errors,
               QStringList{QStringLiteral("Unable to create file \"%1\"").arg(target)});
     EXPECT_EQ(LinesOf(program.Lines()), Lines{"EditArea1"});
+}
+
+}  // namespace
+
+namespace {
+
+Qt::CursorShape CursorNow() {
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    return cursor ? cursor->shape() : Qt::ArrowCursor;
+}
+
+TEST(OpenCommand, ShowsTheWaitPointerWhileTheFileLoads) {
+    TProgram program;
+    const QString opened = program.Path("page.html");
+    WriteFile(opened, "a\nb\n");
+    std::vector<Qt::CursorShape> seen;
+    TLineStore::TLineEvent added = program.Lines().OnLineAdded;
+    program.Lines().OnLineAdded = [&](int index) {
+        seen.push_back(CursorNow());
+        added(index);
+    };
+    program.Open.Answer(opened);
+    program.Main().MenuItem4->trigger();
+    program.Lines().OnLineAdded = added;
+    ASSERT_FALSE(seen.empty());
+    for (Qt::CursorShape shape : seen) EXPECT_EQ(shape, Qt::WaitCursor);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the pointer is back once loaded";
 }
 
 }  // namespace

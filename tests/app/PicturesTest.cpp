@@ -9,11 +9,12 @@ struct PictureCase {
     QSize Size;
 };
 
-// Both pictures are 24 bits a pixel: colour without an alpha channel.
+// The pictures are 24 bits a pixel: colour without an alpha channel.
 TEST(Pictures, HaveTheirSizesAndNoAlpha) {
     const PictureCase cases[] = {
         {":/icon.png", {256, 256}},
         {":/about.png", {128, 258}},
+        {":/about@2x.png", {256, 516}},
     };
     for (const PictureCase& c : cases) {
         SCOPED_TRACE(c.Path);

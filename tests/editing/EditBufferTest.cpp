@@ -391,6 +391,68 @@ TEST(EditBuffer, BlockChangesKeepTheRecordsOfTheLinesTheyKeep) {
     EXPECT_EQ(doc.store.LineRange(4), 41);
 }
 
+struct LongLineBreakCase {
+    const char* name;
+    TBufferCoord caret;
+    // The line that ends up holding the long line's first byte, which must
+    // still lie where it lay.
+    int headLine;
+    std::vector<std::string> after;
+};
+
+TEST(EditBuffer, LineBreaksInALongLineLeaveItsBytesWhereTheyLieAndRecordOnlyTheChange) {
+    const std::string longLine = std::string(100000, 'a') + "<p>  ";
+    const int end = static_cast<int>(longLine.size());
+    const std::string trimmed = longLine.substr(0, end - 2);
+    const LongLineBreakCase cases[] = {
+        {"at its end, after blanks that go", {0, end}, 0, {trimmed, "", "next"}},
+        {"after its last letter", {0, end - 2}, 0, {trimmed, "  ", "next"}},
+        {"in its middle",
+         {0, 50000},
+         0,
+         {longLine.substr(0, 50000), longLine.substr(50000), "next"}},
+        {"at its start", {0, 0}, 1, {"", longLine, "next"}},
+    };
+    for (const LongLineBreakCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Document doc({longLine, "next"});
+        doc.buffer.Options.TrimTrailingSpaces = true;
+        const char* bytes = doc.store.GetLine(0).data();
+        doc.buffer.MoveCaret(c.caret, false);
+        doc.buffer.LineBreak();
+        EXPECT_EQ(LinesOf(doc.store), c.after);
+        EXPECT_EQ(doc.store.GetLine(c.headLine).data(), bytes);
+        const TEditChange& change = doc.buffer.UndoHistory().NextUndo()->front();
+        EXPECT_LT(change.Removed.size() + change.Inserted.size(), 10u)
+            << "the record holds what changed, not the line";
+        doc.buffer.Undo();
+        EXPECT_EQ(LinesOf(doc.store), (std::vector<std::string>{longLine, "next"}));
+        EXPECT_EQ(doc.buffer.Caret(), c.caret);
+        doc.buffer.Redo();
+        EXPECT_EQ(LinesOf(doc.store), c.after);
+    }
+}
+
+TEST(EditBuffer, TheHistoryHoldsAnInsertedTextOnlyWhileItIsUndone) {
+    Document doc({"ab", "cd"});
+    doc.buffer.Options.TrimTrailingSpaces = true;
+    doc.buffer.MoveCaret({0, 1}, false);
+    doc.buffer.Paste("x  \ny\t\nz");
+    const std::vector<std::string> pasted{"ax", "y", "zb", "cd"};
+    EXPECT_EQ(LinesOf(doc.store), pasted);
+    const TEditChange& done = doc.buffer.UndoHistory().NextUndo()->front();
+    EXPECT_TRUE(done.Inserted.empty()) << "the text lies in the store";
+    EXPECT_EQ(done.InsertedSize, 5u) << "trimmed blanks are not counted";
+    doc.buffer.Undo();
+    EXPECT_EQ(LinesOf(doc.store), (std::vector<std::string>{"ab", "cd"}));
+    EXPECT_EQ(doc.buffer.UndoHistory().NextRedo()->front().Inserted, "x\ny\nz");
+    doc.buffer.Redo();
+    EXPECT_EQ(LinesOf(doc.store), pasted);
+    EXPECT_TRUE(doc.buffer.UndoHistory().NextUndo()->front().Inserted.empty());
+    doc.buffer.Undo();
+    EXPECT_EQ(LinesOf(doc.store), (std::vector<std::string>{"ab", "cd"}));
+}
+
 TEST(EditBuffer, TypingOverEverythingUndoesToTheSameBytes) {
     const std::vector<std::string> lines{"<p>a \xFF", "", "b\r", "  "};
     Document doc(lines);

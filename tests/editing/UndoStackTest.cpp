@@ -15,29 +15,47 @@ size_t OffsetOf(const std::string& text, TBufferCoord place) {
     return offset + place.Byte;
 }
 
-// text with change made, checking that the bytes it says it removed are
-// the ones there.
-std::string Applied(std::string text, const TEditChange& change) {
-    const size_t at = OffsetOf(text, change.Start);
-    EXPECT_EQ(text.substr(at, change.Removed.size()), change.Removed);
-    return text.replace(at, change.Removed.size(), change.Inserted);
+// text with removed, at start, replaced by inserted, checking that the bytes
+// said removed are the ones there.
+std::string Replaced(std::string text, TBufferCoord start, const std::string& removed,
+                     const std::string& inserted) {
+    const size_t at = OffsetOf(text, start);
+    EXPECT_EQ(text.substr(at, removed.size()), removed);
+    return text.replace(at, removed.size(), inserted);
 }
 
-TEditChange Change(TChangeKind kind, TBufferCoord start, std::string removed,
-                   std::string inserted) {
+// A change as recorded once made, and the text it inserted, which the record
+// leaves to the document.
+struct TMade {
+    TEditChange change;
+    std::string inserted;
+};
+
+TMade Made(TChangeKind kind, TBufferCoord start, std::string removed, std::string inserted) {
     TEditChange change;
     change.Kind = kind;
     change.Start = start;
     change.Removed = std::move(removed);
-    change.Inserted = std::move(inserted);
-    return change;
+    change.InsertedEnd = CoordAfter(start, inserted);
+    change.InsertedSize = inserted.size();
+    return {change, std::move(inserted)};
+}
+
+std::string Applied(const std::string& text, const TMade& made) {
+    return Replaced(text, made.change.Start, made.change.Removed, made.inserted);
+}
+
+// What change inserted, read from the text it left, as undo reads it.
+std::string InsertedIn(const std::string& text, const TEditChange& change) {
+    const size_t begin = OffsetOf(text, change.Start);
+    return text.substr(begin, OffsetOf(text, change.InsertedEnd) - begin);
 }
 
 struct JoinCase {
     const char* name;
     std::string text;
-    TEditChange first;
-    TEditChange second;
+    TMade first;
+    TMade second;
     bool joins;
 };
 
@@ -46,43 +64,45 @@ constexpr auto Back = TChangeKind::DeleteBack;
 constexpr auto Forward = TChangeKind::DeleteForward;
 
 const JoinCase JoinCases[] = {
-    {"typing on", "abc", Change(Typing, {0, 3}, "", "x"), Change(Typing, {0, 4}, "", "y"), true},
-    {"typing two-byte letters", "ab", Change(Typing, {0, 1}, "", "\xD0\xBF"),
-     Change(Typing, {0, 3}, "", "\xD1\x80"), true},
-    {"overwriting on", "abcd", Change(Typing, {0, 1}, "b", "X"), Change(Typing, {0, 2}, "c", "Y"),
+    {"typing on", "abc", Made(Typing, {0, 3}, "", "x"), Made(Typing, {0, 4}, "", "y"), true},
+    {"typing two-byte letters", "ab", Made(Typing, {0, 1}, "", "\xD0\xBF"),
+     Made(Typing, {0, 3}, "", "\xD1\x80"), true},
+    {"overwriting on", "abcd", Made(Typing, {0, 1}, "b", "X"), Made(Typing, {0, 2}, "c", "Y"),
      true},
-    {"overwriting a two-byte letter", "a\xD0\xBF\xD1\x80", Change(Typing, {0, 1}, "\xD0\xBF", "x"),
-     Change(Typing, {0, 2}, "\xD1\x80", "y"), true},
-    {"typing after a break", "ab", Change(Typing, {0, 2}, "", "\n  "),
-     Change(Typing, {1, 2}, "", "z"), true},
-    {"backspace on", "abc", Change(Back, {0, 2}, "c", ""), Change(Back, {0, 1}, "b", ""), true},
-    {"backspace over a break", "ab\ncd", Change(Back, {1, 0}, "c", ""),
-     Change(Back, {0, 2}, "\n", ""), true},
-    {"delete on", "abc", Change(Forward, {0, 0}, "a", ""), Change(Forward, {0, 0}, "b", ""), true},
-    {"delete of a break", "a\nbc", Change(Forward, {0, 1}, "\n", ""),
-     Change(Forward, {0, 1}, "b", ""), true},
-    {"typing elsewhere", "abc", Change(Typing, {0, 3}, "", "x"), Change(Typing, {0, 1}, "", "y"),
+    {"overwriting a two-byte letter", "a\xD0\xBF\xD1\x80", Made(Typing, {0, 1}, "\xD0\xBF", "x"),
+     Made(Typing, {0, 2}, "\xD1\x80", "y"), true},
+    {"typing after a break", "ab", Made(Typing, {0, 2}, "", "\n  "), Made(Typing, {1, 2}, "", "z"),
+     true},
+    {"backspace on", "abc", Made(Back, {0, 2}, "c", ""), Made(Back, {0, 1}, "b", ""), true},
+    {"backspace over a break", "ab\ncd", Made(Back, {1, 0}, "c", ""), Made(Back, {0, 2}, "\n", ""),
+     true},
+    {"delete on", "abc", Made(Forward, {0, 0}, "a", ""), Made(Forward, {0, 0}, "b", ""), true},
+    {"delete of a break", "a\nbc", Made(Forward, {0, 1}, "\n", ""), Made(Forward, {0, 1}, "b", ""),
+     true},
+    {"typing elsewhere", "abc", Made(Typing, {0, 3}, "", "x"), Made(Typing, {0, 1}, "", "y"),
      false},
-    {"backspace after typing", "abc", Change(Typing, {0, 3}, "", "x"),
-     Change(Typing, {0, 3}, "x", ""), false},
-    {"a delete that does not touch the last", "abcd", Change(Forward, {0, 0}, "a", ""),
-     Change(Forward, {0, 2}, "d", ""), false},
-    {"kinds apart", "abc", Change(Back, {0, 2}, "c", ""), Change(Forward, {0, 1}, "b", ""), false},
+    {"backspace after typing", "abc", Made(Typing, {0, 3}, "", "x"), Made(Typing, {0, 3}, "x", ""),
+     false},
+    {"a delete that does not touch the last", "abcd", Made(Forward, {0, 0}, "a", ""),
+     Made(Forward, {0, 2}, "d", ""), false},
+    {"kinds apart", "abc", Made(Back, {0, 2}, "c", ""), Made(Forward, {0, 1}, "b", ""), false},
 };
 
 TEST(JoinChange, TheJoinedChangeDoesWhatThePartsDidInOrder) {
     for (const JoinCase& c : JoinCases) {
         SCOPED_TRACE(c.name);
-        TEditChange joined = c.first;
+        TEditChange joined = c.first.change;
         joined.SelectionBefore.MoveTo({7, 7});
-        TEditChange second = c.second;
+        TEditChange second = c.second.change;
         second.SelectionAfter.MoveTo({9, 9});
         ASSERT_EQ(JoinChange(joined, second), c.joins);
         if (!c.joins) continue;
-        EXPECT_EQ(Applied(c.text, joined), Applied(Applied(c.text, c.first), c.second));
-        EXPECT_EQ(Applied(Applied(c.text, joined),
-                          Change(joined.Kind, joined.Start, joined.Inserted, joined.Removed)),
-                  c.text)
+        const std::string after = Applied(Applied(c.text, c.first), c.second);
+        const std::string inserted = InsertedIn(after, joined);
+        EXPECT_EQ(joined.InsertedSize, inserted.size());
+        EXPECT_EQ(Replaced(c.text, joined.Start, joined.Removed, inserted), after)
+            << "the joined change does what the parts did";
+        EXPECT_EQ(Replaced(after, joined.Start, inserted, joined.Removed), c.text)
             << "undone, the text is back";
         EXPECT_EQ(joined.SelectionBefore.Caret(), (TBufferCoord{7, 7})) << "the first's";
         EXPECT_EQ(joined.SelectionAfter.Caret(), (TBufferCoord{9, 9})) << "the second's";
@@ -122,8 +142,9 @@ TEST(JoinChange, ARunOfJoinedChangesEqualsTheRunAppliedInOrder) {
         size_t offset = at;
         size_t length = kind == Typing ? 0 : 1 + pick(3);
         std::string inserted = kind == Typing ? someBytes(3) : "";
-        TEditChange record = Change(kind, coordOf(offset), text.substr(offset, length), inserted);
-        text = Applied(text, record);
+        const TMade first = Made(kind, coordOf(offset), text.substr(offset, length), inserted);
+        TEditChange record = first.change;
+        text = Applied(text, first);
         for (int step = 0; step < 6; ++step) {
             if (kind == Typing) {
                 offset += inserted.size();
@@ -133,12 +154,13 @@ TEST(JoinChange, ARunOfJoinedChangesEqualsTheRunAppliedInOrder) {
                 length = 1 + pick(2);
                 if (kind == Back) offset -= length;
             }
-            const TEditChange next =
-                Change(kind, coordOf(offset), text.substr(offset, length), inserted);
+            const TMade next = Made(kind, coordOf(offset), text.substr(offset, length), inserted);
             text = Applied(text, next);
-            ASSERT_TRUE(JoinChange(record, next));
+            ASSERT_TRUE(JoinChange(record, next.change));
         }
-        EXPECT_EQ(Applied(start, record), text);
+        const std::string joinedInserted = InsertedIn(text, record);
+        EXPECT_EQ(record.InsertedSize, joinedInserted.size());
+        EXPECT_EQ(Replaced(start, record.Start, record.Removed, joinedInserted), text);
     }
 }
 
@@ -146,7 +168,8 @@ TEditChange Typed(int from, TChangeKind kind = TChangeKind::Typing) {
     TEditChange change;
     change.Kind = kind;
     change.Start = {0, from};
-    change.Inserted = "x";
+    change.InsertedEnd = {0, from + 1};
+    change.InsertedSize = 1;
     change.SelectionBefore.MoveTo({0, from});
     change.SelectionAfter.MoveTo({0, from + 1});
     return change;
@@ -162,7 +185,8 @@ TEST(UndoStack, GroupsARunOfOneKindOnlyWhenAsked) {
     EXPECT_EQ(grouped.UndoCount(), 1);
     const TUndoStep step = grouped.TakeUndo();
     ASSERT_EQ(step.size(), 1u) << "a run of typing is one record";
-    EXPECT_EQ(step.front().Inserted, "xxx");
+    EXPECT_EQ(step.front().InsertedEnd, (TBufferCoord{0, 3}));
+    EXPECT_EQ(step.front().InsertedSize, 3u);
     EXPECT_EQ(step.front().SelectionBefore.Caret(), (TBufferCoord{0, 0}));
     EXPECT_EQ(step.front().SelectionAfter.Caret(), (TBufferCoord{0, 3}));
     EXPECT_EQ(single.UndoCount(), 3);

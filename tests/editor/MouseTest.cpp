@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
 #include <QTest>
@@ -234,6 +235,100 @@ TEST(Mouse, NoScrollHintWhenTheOptionIsOff) {
     QTest::mouseMove(&bar, grip + QPoint(0, 60));
     EXPECT_FALSE(QToolTip::isVisible());
     QTest::mouseRelease(&bar, Qt::LeftButton, {}, grip + QPoint(0, 60));
+}
+
+}  // namespace
+
+namespace {
+
+struct TripleClickCase {
+    const char* name;
+    TBufferCoord second;  // where the third click lands, after a double click at {0, 5}
+    QPoint nudge;         // pixels off that cell
+    std::string selected;
+    TSel after;
+};
+
+TEST(Mouse, ATripleClickSelectsTheLineWithItsBreak) {
+    const TripleClickCase cases[] = {
+        {"on the same spot", {0, 5}, {}, "one two\n", {{0, 0}, {1, 0}}},
+        {"a hand's tremor off", {0, 5}, {2, 1}, "one two\n", {{0, 0}, {1, 0}}},
+        {"far away it is a plain click", {1, 2}, {}, "", {{1, 2}}},
+    };
+    for (const TripleClickCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TKeyArea a({"one two", "three"});
+        QWidget* viewport = a.area.viewport();
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, Cell(a.area, {0, 5}));
+        ASSERT_EQ(a.area.Buffer().SelectedText(), "two");
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, Cell(a.area, c.second) + c.nudge);
+        EXPECT_EQ(a.area.Buffer().SelectedText(), c.selected);
+        EXPECT_EQ(a.Selection().Anchor, c.after.Anchor);
+        EXPECT_EQ(a.Selection().Caret, c.after.Caret);
+    }
+}
+
+TEST(Mouse, ATripleClickOnTheLastLineSelectsToItsEnd) {
+    TKeyArea a({"one", "two three"});
+    QWidget* viewport = a.area.viewport();
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, Cell(a.area, {1, 1}));
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, Cell(a.area, {1, 1}));
+    EXPECT_EQ(a.Selection().Anchor, (TBufferCoord{1, 0}));
+    EXPECT_EQ(a.Selection().Caret, (TBufferCoord{1, 9}));
+}
+
+// Waits until done holds, at most a few seconds, letting timers fire.
+template <class Done>
+bool WaitFor(Done&& done) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < 5000) QTest::qWait(20);
+    return done();
+}
+
+struct AutoScrollCase {
+    const char* name;
+    int startTop;
+    TBufferCoord pressed;
+    int beyond;  // pixels below the viewport, or above it when negative
+};
+
+TEST(Mouse, ASelectionDraggedBeyondTheTextScrollsOnWhileTheButtonIsHeld) {
+    const AutoScrollCase cases[] = {
+        {"below the text, down", 0, {2, 1}, 5},
+        {"above the text, up", 150, {152, 1}, -5},
+    };
+    for (const AutoScrollCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TKeyArea a(std::vector<std::string>(200, "text"));
+        QWidget* viewport = a.area.viewport();
+        a.area.verticalScrollBar()->setValue(c.startTop);
+        QTest::mousePress(viewport, Qt::LeftButton, {}, Cell(a.area, c.pressed));
+        const int y = c.beyond > 0 ? viewport->height() + c.beyond : c.beyond;
+        QTest::mouseMove(viewport, QPoint(100, y));
+        const int moved = a.area.TopLine();
+        const int goal = c.beyond > 0 ? moved + 6 : moved - 6;
+        EXPECT_TRUE(WaitFor([&] {
+            return c.beyond > 0 ? a.area.TopLine() >= goal : a.area.TopLine() <= goal;
+        })) << "the view stood at line "
+            << a.area.TopLine() << " after the pointer left at line " << moved;
+        EXPECT_EQ(a.Selection().Anchor, c.pressed);
+        const int caretLine = a.Selection().Caret.Line;
+        EXPECT_TRUE(c.beyond > 0 ? caretLine >= a.area.TopLine() + a.area.LinesInWindow() - 1
+                                 : caretLine == a.area.TopLine())
+            << "the selection ends at the edge the pointer is beyond, line " << caretLine;
+
+        QTest::mouseMove(viewport, QPoint(100, viewport->height() / 2));
+        const int inside = a.area.TopLine();
+        QTest::qWait(200);
+        EXPECT_EQ(a.area.TopLine(), inside) << "back over the text it stops";
+
+        QTest::mouseMove(viewport, QPoint(100, y));
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(100, y));
+        const int released = a.area.TopLine();
+        QTest::qWait(200);
+        EXPECT_EQ(a.area.TopLine(), released) << "letting go stops it";
+    }
 }
 
 }  // namespace

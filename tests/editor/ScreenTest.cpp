@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QInputMethodEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -95,11 +96,13 @@ struct TScreenStep {
         ScrollColumns,
         Click,
         ShiftClick,
-        DoubleClick
+        DoubleClick,
+        Compose,
+        Commit
     };
 
     TKind Kind = Keys;
-    std::string Text;  // keys, or clipboard bytes
+    std::string Text;  // keys, clipboard bytes, or composed or committed text
     TSelectionMode Shape = smNormal;
     int X = 0;  // width, scroll value or a point in the viewport
     int Y = 0;
@@ -132,6 +135,12 @@ struct TScreenStep {
                 out << ClickNames[Kind - Click] << " at " << X << "," << Y;
                 break;
             }
+            case Compose:
+                out << "compose \"" << Text << "\" cursor " << X;
+                break;
+            case Commit:
+                out << "commit \"" << Text << "\"";
+                break;
         }
         return out.str();
     }
@@ -239,7 +248,17 @@ std::vector<TScreenStep> RandomSteps(TRandom& random) {
     }
     if (roll < 73) return {KeyStep(random.Pick(MovementKeys))};
     if (roll < 83) return {KeyStep(random.Pick(SelectionKeys))};
-    if (roll < 88) return {KeyStep(random.Pick(OtherKeys))};
+    if (roll < 86) return {KeyStep(random.Pick(OtherKeys))};
+    if (roll < 88) {
+        // An input method composing: shown over the caret's cells while
+        // other steps may run, then committed or taken back.
+        static const char* const Composed[] = {"п", "при", "中文", "x\xCC\x81y", ""};
+        const std::string text = random.Pick(Composed);
+        const int units = static_cast<int>(QString::fromStdString(text).size());
+        TScreenStep compose{TScreenStep::Compose, text, smNormal, random.Between(0, units)};
+        if (random.Percent(40)) return {compose};
+        return {compose, {TScreenStep::Commit, random.Percent(50) ? text : std::string()}};
+    }
     if (roll < 91) {
         static const TScreenStep::TKind Clicks[] = {TScreenStep::Click, TScreenStep::ShiftClick,
                                                     TScreenStep::DoubleClick};
@@ -308,6 +327,18 @@ class TShownArea {
             case TScreenStep::DoubleClick:
                 QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, point);
                 break;
+            case TScreenStep::Compose:
+            case TScreenStep::Commit: {
+                const QString text = QString::fromStdString(step.Text);
+                QList<QInputMethodEvent::Attribute> cursor;
+                if (step.Kind == TScreenStep::Compose)
+                    cursor.append({QInputMethodEvent::Cursor, step.X, 1, {}});
+                QInputMethodEvent event(step.Kind == TScreenStep::Compose ? text : QString(),
+                                        cursor);
+                if (step.Kind == TScreenStep::Commit) event.setCommitString(text);
+                QCoreApplication::sendEvent(&area, &event);
+                break;
+            }
         }
         Settle();
     }
