@@ -362,10 +362,11 @@ void TEditArea::CommitComposed(std::string_view text, int replaceFrom, int repla
         if (replaceLength > 0) {
             const TBufferCoord caret = buffer.Caret();
             const std::string_view line = fModel.Lines().GetLine(caret.Line);
-            const int cursor = UnitsBefore(line, caret.Byte);
+            const TTextEncoding encoding = fModel.Lines().Encoding();
+            const int cursor = UnitsBefore(line, caret.Byte, encoding);
             const int from = std::max(0, cursor + replaceFrom);
-            buffer.Select({caret.Line, ByteOfUnit(line, from)},
-                          {caret.Line, ByteOfUnit(line, from + replaceLength)});
+            buffer.Select({caret.Line, ByteOfUnit(line, from, encoding)},
+                          {caret.Line, ByteOfUnit(line, from + replaceLength, encoding)});
         }
         if (text.empty())
             buffer.DeleteSelection();
@@ -395,7 +396,8 @@ QVariant TEditArea::inputMethodQuery(Qt::InputMethodQuery query) const {
     const int anchorByte = anchor.Line < caret.Line   ? 0
                            : anchor.Line > caret.Line ? static_cast<int>(line.size())
                                                       : anchor.Byte;
-    const QVariant answer = CaretLineAnswer(query, line, caret.Byte, anchorByte);
+    const QVariant answer =
+        CaretLineAnswer(query, line, caret.Byte, anchorByte, fModel.Lines().Encoding());
     return answer.isValid() ? answer : QAbstractScrollArea::inputMethodQuery(query);
 }
 

@@ -128,6 +128,21 @@ TEST(EncodedDocuments, TextFromAnInputMethodIsStoredInTheDocumentsEncoding) {
     EXPECT_EQ(opened.a.area.Lines().GetLine(0).substr(0, 9), Iconv("ёЁ", "KOI8-R") + "&#8364;");
 }
 
+TEST(EncodedDocuments, InputMethodsReadAndReplaceCharactersOfTheDocumentsEncoding) {
+    TOpened opened(Files[3]);  // KOI8-R
+    TEditArea& area = opened.a.area;
+    opened.a.Press("End");
+    const QString line = QString::fromUtf8(Files[3].firstLine);
+    EXPECT_EQ(area.inputMethodQuery(Qt::ImSurroundingText).toString(), line);
+    EXPECT_EQ(area.inputMethodQuery(Qt::ImCursorPosition).toInt(), line.size());
+
+    // "</p>" ends the line: the input method replaces the "p" by "ж".
+    QInputMethodEvent event;
+    event.setCommitString(QStringLiteral("ж"), -2, 1);
+    QApplication::sendEvent(&area, &event);
+    EXPECT_EQ(area.Lines().GetLine(0), Iconv(line.chopped(2).toStdString() + "ж>", "KOI8-R"));
+}
+
 TEST(EncodedDocuments, SavedUneditedTheyKeepTheirBytesEditedOnlyTheEditedCharactersChange) {
     for (const TEncodedFile& file : Files) {
         SCOPED_TRACE(Name(file));
