@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <cstdlib>
 
 QString ErrorBoxText(const QString& message) {
@@ -14,6 +15,10 @@ QString ErrorBoxText(const QString& message) {
 void ShowErrorBox(QWidget* parent, const QString& message) {
     QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
                     ErrorBoxText(message), QMessageBox::Ok | QMessageBox::Cancel, parent);
+    // The message names its buttons OK and Cancel, so they keep those words
+    // when the rest of Qt speaks Russian.
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Cancel"));
     box.setDefaultButton(QMessageBox::Ok);
     // Only a deliberate click on Cancel may throw the user's unsaved text
     // away: Escape and the title bar's close button mean OK.

@@ -1,6 +1,8 @@
 #include "Startup.h"
 
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include "AboutForm.h"
 #include "ApplicationTitle.h"
@@ -10,6 +12,16 @@ void SetApplicationTitle() {
     QCoreApplication::setApplicationName(ApplicationTitle());
     // Lets a desktop match the running program with its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));
+}
+
+bool InstallQtTranslation(QCoreApplication& application) {
+    auto* translator = new QTranslator(&application);
+    if (!translator->load(QStringLiteral("qtbase_ru"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
 }
 
 TApplicationForms::TApplicationForms()

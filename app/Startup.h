@@ -2,6 +2,7 @@
 
 #include <memory>
 
+class QCoreApplication;
 class TForm1;
 class TForm2;
 
@@ -10,6 +11,12 @@ class TForm2;
 
 // Sets the title, which also captions the error box.
 void SetApplicationTitle();
+
+// Puts Qt's own texts, those of its file dialogs, buttons and context
+// menus, into Russian as every caption of the program is, whatever the
+// desktop's language. Needs the application object; false when Qt's Russian
+// translation is not installed, and Qt then speaks English.
+bool InstallQtTranslation(QCoreApplication& application);
 
 // Makes Form1, the main window, then Form2, hidden, and sets the two
 // process-wide references; takes both down again, references first.

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "EncodingDetector.h"
 #include "Errors.h"
 #include "LargeMemory.h"
 #include "LineEndScan.h"
@@ -425,8 +426,17 @@ void TLineStore::LoadFrom(TTextFileReader& reader) {
     Bracketed([&] {
         Clear();
         TTextChunkFiller filler(reader.FileSize());
-        while (!reader.AtEnd()) AppendInBracket(reader.ReadNextLine(filler));
+        TEncodingDetector detector;
+        reader.OnBytesRead = [&detector](std::string_view bytes) { detector.Feed(bytes); };
+        try {
+            while (!reader.AtEnd()) AppendInBracket(reader.ReadNextLine(filler));
+        } catch (...) {
+            reader.OnBytesRead = nullptr;
+            throw;
+        }
+        reader.OnBytesRead = nullptr;
         fCrLfLineEnds = reader.CrLfSeen();
+        fEncoding = detector.Result();
     });
 }
 

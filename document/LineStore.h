@@ -7,6 +7,7 @@
 
 #include "LineEdit.h"
 #include "LineRec.h"
+#include "TextEncoding.h"
 
 class TPendingText;
 class TTextChunkFiller;
@@ -46,6 +47,11 @@ class TLineStore {
     int Capacity() const { return fCapacity; }
     bool CrLfLineEnds() const { return fCrLfLineEnds; }
     int TabWidth() const { return fTabWidth; }
+    // How the lines' bytes are read as characters. The bytes themselves are
+    // never converted: a file is saved as it was read.
+    TTextEncoding Encoding() const { return fEncoding; }
+    // For a store about to be filled: no one is told, and Clear keeps it.
+    void SetEncoding(TTextEncoding encoding) { fEncoding = encoding; }
 
     void BeginUpdate();
     void EndUpdate();
@@ -111,8 +117,8 @@ class TLineStore {
     void SetCapacity(int capacity);
 
     // Replaces every line by the lines of the file and takes its line-end
-    // style. Throws EFOpenError when the file cannot be opened (the store is
-    // then unchanged) and EReadError when a read falls short (the lines read
+    // style and its encoding, found from its bytes. Throws EFOpenError when the file cannot be
+    // opened (the store is then unchanged) and EReadError when a read falls short (the lines read
     // so far stay).
     void LoadFile(const std::string& fileName);
     // LoadFile's work on a reader that is already open.
@@ -155,4 +161,5 @@ class TLineStore {
     // Widths are derived data, refreshed lazily even through const readers.
     mutable int fWidestLineIndex = -1;
     int fTabWidth = 8;
+    TTextEncoding fEncoding = TTextEncoding::Utf8;
 };

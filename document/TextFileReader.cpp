@@ -37,6 +37,7 @@ std::size_t TTextFileReader::ReadInto(char* into, std::size_t room) {
     const std::size_t count = remaining < room ? static_cast<std::size_t>(remaining) : room;
     if (fFile.ReadAll(into, count) != count) throw EReadError("Stream read error");
     fFilePos += count;
+    if (OnBytesRead) OnBytesRead(std::string_view(into, count));
     return count;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,10 @@ class TTextFileReader : public TTextFiler {
 
     // The file's size as taken when it was opened.
     std::uint64_t FileSize() const { return fFileSize; }
+
+    // Sees every byte of the file once, in file order, as it is read: a look
+    // at the whole file that costs no second pass over it.
+    std::function<void(std::string_view)> OnBytesRead;
 
   private:
     // Where a line ends in the data read so far: its bytes stop at Stop and

@@ -19,9 +19,10 @@ bool HasTab(std::string_view bytes, int begin, int end) {
 }  // namespace
 
 const TColumnMarks::TMarks* TColumnMarks::MarksOf(int line) const {
-    if (fTabWidth != fLines.TabWidth()) {
+    if (fTabWidth != fLines.TabWidth() || fEncoding != fLines.Encoding()) {
         fMarks.clear();
         fTabWidth = fLines.TabWidth();
+        fEncoding = fLines.Encoding();
     }
     if (const auto found = fMarks.find(line); found != fMarks.end()) return &found->second;
     const TUtf8Line text = Text(line);
@@ -112,8 +113,8 @@ TColumnMarks::TMarks TColumnMarks::Shifted(const TLineEdit& edit, const TMarks& 
 
 void TColumnMarks::LineEdited(const TLineEdit& edit) {
     fEditedLine = edit.Line;
-    // Marks of another tab width are dropped when next asked for.
-    if (fTabWidth != fLines.TabWidth()) return;
+    // Marks of another tab width or encoding are dropped when next asked for.
+    if (fTabWidth != fLines.TabWidth() || fEncoding != fLines.Encoding()) return;
     if (const auto found = fMarks.find(edit.Line); found != fMarks.end())
         found->second = Shifted(edit, found->second);
 }

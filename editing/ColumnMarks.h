@@ -63,7 +63,9 @@ class TColumnMarks {
     // The last mark whose field (its byte or its column) is at most value,
     // or the line's start.
     TCharPlace From(int line, int value, int TCharPlace::*field) const;
-    TUtf8Line Text(int line) const { return {fLines.GetLine(line), fLines.TabWidth()}; }
+    TUtf8Line Text(int line) const {
+        return {fLines.GetLine(line), fLines.TabWidth(), fLines.Encoding()};
+    }
     // Walks from from to end, an ASCII byte or the line's end, and adds a
     // mark about every Interval bytes on the way; returns the place at end.
     // tabBefore tells whether a tab lies between the last mark added (or
@@ -75,7 +77,9 @@ class TColumnMarks {
 
     const TLineStore& fLines;
     mutable std::map<int, TMarks> fMarks;
-    // The tab width the marks were walked with; any other drops them all.
+    // The tab width and encoding the marks were walked with; any other drops
+    // them all.
     mutable int fTabWidth = 0;
+    mutable TTextEncoding fEncoding = TTextEncoding::Utf8;
     int fEditedLine = -1;
 };

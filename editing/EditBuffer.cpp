@@ -64,8 +64,8 @@ std::string TypedText(std::string_view text) {
     return bytes;
 }
 
-int CharCount(std::string_view bytes) {
-    const TUtf8Line text(bytes, 1);
+int CharCount(std::string_view bytes, TTextEncoding encoding) {
+    const TUtf8Line text(bytes, 1, encoding);
     int count = 0;
     for (int at = 0; at < text.Size(); at = text.NextChar(at)) ++count;
     return count;
@@ -103,7 +103,7 @@ TBufferCoord TEditBuffer::PlaceAt(int line, int column) const {
 
 TBufferCoord TEditBuffer::Clamped(TBufferCoord place) const {
     place.Line = std::clamp(place.Line, 0, LineCount() - 1);
-    const TUtf8Line text(fLines.GetLine(place.Line), TabWidth());
+    const TUtf8Line text = Chars(fLines.GetLine(place.Line), TabWidth());
     int byte = std::max(place.Byte, 0);
     if (byte > text.Size()) {
         const int width = fColumns.Width(place.Line);
@@ -137,8 +137,7 @@ void TEditBuffer::MoveLeft(bool extend) {
     if (caret.Byte == 0 && caret.Line > 0)
         MoveCaret({caret.Line - 1, LineSize(caret.Line - 1)}, extend);
     else
-        MoveCaret({caret.Line, TUtf8Line(fLines.GetLine(caret.Line), 1).PrevChar(caret.Byte)},
-                  extend);
+        MoveCaret({caret.Line, Chars(fLines.GetLine(caret.Line), 1).PrevChar(caret.Byte)}, extend);
 }
 
 void TEditBuffer::MoveRight(bool extend) {
@@ -147,8 +146,7 @@ void TEditBuffer::MoveRight(bool extend) {
     if (atEnd && !Options.ScrollPastEol && caret.Line + 1 < LineCount())
         MoveCaret({caret.Line + 1, 0}, extend);
     else
-        MoveCaret({caret.Line, TUtf8Line(fLines.GetLine(caret.Line), 1).NextChar(caret.Byte)},
-                  extend);
+        MoveCaret({caret.Line, Chars(fLines.GetLine(caret.Line), 1).NextChar(caret.Byte)}, extend);
 }
 
 void TEditBuffer::MoveVertically(int lines, bool extend) {
@@ -190,7 +188,7 @@ void TEditBuffer::SelectAll() {
     const int last = LineCount() - 1;
     TBufferCoord end{last, LineSize(last)};
     if (fSelection.Mode() == smColumn)
-        end.Byte = TUtf8Line(fLines.GetLine(last), TabWidth())
+        end.Byte = Chars(fLines.GetLine(last), TabWidth())
                        .CharFrom(std::max(fLines.WidestLineWidth(), ColumnOf(end)));
     Select({0, 0}, end);
 }
@@ -404,7 +402,7 @@ void TEditBuffer::Edit(TBufferCoord start, TBufferCoord end, std::string_view by
     // caret then goes past what was typed, and stays before what was deleted.
     TBufferCoord caret = Clamped(caretAfter);
     if (!bytes.empty() && caret < caretAfter)
-        caret.Byte = TUtf8Line(fLines.GetLine(caret.Line), TabWidth()).NextChar(caret.Byte);
+        caret.Byte = Chars(fLines.GetLine(caret.Line), TabWidth()).NextChar(caret.Byte);
     PutCaret(caret);
     change.Kind = kind;
     change.SelectionBefore = selectionBefore;
@@ -472,7 +470,7 @@ void TEditBuffer::InsertBlock(TBufferCoord at, std::string_view bytes) {
     int endByte = 0;
     for (int line = at.Line; line <= last; ++line) {
         const std::string_view text = fLines.GetLine(line);
-        const int byte = TUtf8Line(text, TabWidth()).CharFrom(column);
+        const int byte = Chars(text, TabWidth()).CharFrom(column);
         const int kept = std::min<int>(byte, text.size());
         const std::string& piece = pieces[line - at.Line];
         lines.push_back(std::string(text.substr(0, kept)) + std::string(byte - kept, ' ') + piece +
@@ -514,8 +512,8 @@ void TEditBuffer::TypeOnLine(std::string_view bytes) {
     if (!fSelection.IsEmpty() || Options.InsertMode)
         return ReplaceSelection(bytes, TChangeKind::Typing);
     TBufferCoord end = Caret();
-    const TUtf8Line line(fLines.GetLine(end.Line), 1);
-    for (int n = CharCount(bytes); n > 0 && end.Byte < line.Size(); --n)
+    const TUtf8Line line = Chars(fLines.GetLine(end.Line), 1);
+    for (int n = CharCount(bytes, fLines.Encoding()); n > 0 && end.Byte < line.Size(); --n)
         end.Byte = line.NextChar(end.Byte);
     Edit(Caret(), end, bytes, TChangeKind::Typing);
 }
@@ -578,11 +576,12 @@ void TEditBuffer::DeleteLastChar() {
         } else if (Options.SmartTabDelete && caret.Byte > 0 &&
                    IsBlankLine(text.substr(0, caret.Byte))) {
             const int target = IndentAbove(caret.Line, ColumnOf(caret));
-            ReplaceLines(caret.Line, caret.Line, {*Respaced(text, caret.Byte, target, TabWidth())},
+            ReplaceLines(caret.Line, caret.Line,
+                         {*Respaced(text, caret.Byte, target, TabWidth(), fLines.Encoding())},
                          TChangeKind::DeleteBack);
             PutCaret(PlaceAt(caret.Line, target));
         } else if (caret.Byte > 0) {
-            Edit({caret.Line, TUtf8Line(text, 1).PrevChar(caret.Byte)}, caret, "",
+            Edit({caret.Line, Chars(text, 1).PrevChar(caret.Byte)}, caret, "",
                  TChangeKind::DeleteBack);
         } else if (caret.Line > 0) {
             Edit({caret.Line - 1, LineSize(caret.Line - 1)}, caret, "", TChangeKind::DeleteBack);
@@ -595,8 +594,8 @@ void TEditBuffer::DeleteChar() {
         if (!fSelection.IsEmpty()) return DeleteSelection();
         const TBufferCoord caret = Caret();
         if (caret.Byte < LineSize(caret.Line))
-            Edit(caret, {caret.Line, TUtf8Line(fLines.GetLine(caret.Line), 1).NextChar(caret.Byte)},
-                 "", TChangeKind::DeleteForward);
+            Edit(caret, {caret.Line, Chars(fLines.GetLine(caret.Line), 1).NextChar(caret.Byte)}, "",
+                 TChangeKind::DeleteForward);
         else if (caret.Line + 1 < fLines.Count())
             Edit(caret, {caret.Line + 1, 0}, "", TChangeKind::DeleteForward);
     });
@@ -657,7 +656,8 @@ void TEditBuffer::Tab() {
         DeleteSelection();
         const int column = ColumnOf(Caret());
         std::optional<int> target;
-        if (Options.SmartTabs) target = NextWordColumn(LineAbove(Caret().Line), column, TabWidth());
+        if (Options.SmartTabs)
+            target = NextWordColumn(LineAbove(Caret().Line), column, TabWidth(), fLines.Encoding());
         std::string fill = "\t";
         if (target)
             fill.assign(*target - column, ' ');
@@ -673,13 +673,14 @@ void TEditBuffer::ShiftTab() {
         const int column = ColumnOf(caret);
         if (column == 0) return MoveCaret(caret, false);
         std::optional<int> target;
-        if (Options.SmartTabs) target = PrevWordColumn(LineAbove(caret.Line), column, TabWidth());
+        if (Options.SmartTabs)
+            target = PrevWordColumn(LineAbove(caret.Line), column, TabWidth(), fLines.Encoding());
         if (!target) target = (column - 1) / TabWidth() * TabWidth();
         const std::string_view text = fLines.GetLine(caret.Line);
         const int byte = std::min<int>(caret.Byte, text.size());
-        const int width = TUtf8Line(text, TabWidth()).Width();
+        const int width = Chars(text, TabWidth()).Width();
         if (*target < width)
-            if (const auto respaced = Respaced(text, byte, *target, TabWidth()))
+            if (const auto respaced = Respaced(text, byte, *target, TabWidth(), fLines.Encoding()))
                 ReplaceLines(caret.Line, caret.Line, {*respaced});
         PutCaret(PlaceAt(caret.Line, *target));
     });
@@ -700,8 +701,9 @@ void TEditBuffer::Reindent(int columns) {
         const std::string_view text = fLines.GetLine(line);
         const int oldEnd = static_cast<int>(std::min(text.find_first_not_of(" \t"), text.size()));
         const int width = std::max(0, IndentWidth(text, TabWidth()) + columns);
-        lines.push_back(IsBlankLine(text) ? std::string(text)
-                                          : *Respaced(text, oldEnd, width, TabWidth()));
+        lines.push_back(IsBlankLine(text)
+                            ? std::string(text)
+                            : *Respaced(text, oldEnd, width, TabWidth(), fLines.Encoding()));
         const int added = static_cast<int>(lines.back().size()) - static_cast<int>(text.size());
         indentEnds.emplace_back(oldEnd, oldEnd + added);
     }

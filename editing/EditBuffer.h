@@ -45,6 +45,12 @@ class TEditBuffer {
     // The store's, so that the caret, the selection and painting can never
     // lay tabs out differently.
     int TabWidth() const { return fLines.TabWidth(); }
+    TTextEncoding Encoding() const { return fLines.Encoding(); }
+    // The characters of bytes from a line of this document, as the caret,
+    // the selection and painting all read them.
+    TUtf8Line Chars(std::string_view bytes, int tabWidth) const {
+        return {bytes, tabWidth, fLines.Encoding()};
+    }
 
     // Puts the caret at the nearest character start within reach; extend
     // keeps the anchor where it is.

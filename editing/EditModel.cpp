@@ -112,6 +112,7 @@ void TEditModel::ClearDocument() {
     // An empty store sends nothing when cleared, so the fresh start cannot
     // wait for its notification.
     fLines.Clear();
+    fLines.SetEncoding(TTextEncoding::Utf8);
     Reset();
 }
 
@@ -123,6 +124,9 @@ void TEditModel::LoadDocument(const std::string& fileName) {
         Reset();
         throw;
     }
+    // The encoding is known only once every line is read, so the lines were
+    // measured as UTF-8; a single-byte line takes a cell a byte, never fewer.
+    if (IsSingleByte(fLines.Encoding())) fScrollWidth.LinesChanged(0, fLines.Count() - 1);
     Reset();
 }
 
@@ -300,10 +304,18 @@ void TEditModel::RunBookmark(TEditCommand command) {
 
 void TEditModel::CopySelection() {
     if (!fBuffer.Selection().IsEmpty())
-        fView.CopyToClipboard({fBuffer.SelectedText(), fBuffer.Selection().Mode()});
+        fView.CopyToClipboard(
+            {fBuffer.SelectedText(), fBuffer.Selection().Mode(), fLines.Encoding()});
 }
 
 void TEditModel::PasteClipboard() {
-    if (const std::shared_ptr<const TClipboardText> text = fView.ClipboardText())
-        fBuffer.Paste(text->Bytes, text->Shape);
+    if (const std::shared_ptr<const TClipboardText> text = fView.ClipboardText()) Paste(*text);
+}
+
+void TEditModel::Paste(const TClipboardText& text) {
+    // Bytes of this document's encoding go in as they are, however large.
+    if (text.Encoding == fLines.Encoding())
+        fBuffer.Paste(text.Bytes, text.Shape);
+    else
+        fBuffer.Paste(Recode(text.Bytes, text.Encoding, fLines.Encoding()), text.Shape);
 }

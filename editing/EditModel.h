@@ -63,11 +63,15 @@ class TEditModel {
     // or undoes or redoes a large step. A keystroke on a few lines is not.
     bool MayTakeLong(TEditCommand command) const;
 
-    // New: the store is cleared and the document starts afresh.
+    // Pastes text as the paste command does, its bytes recoded into the
+    // document's encoding when they are of another.
+    void Paste(const TClipboardText& text);
+
+    // New: the store is cleared and the document starts afresh, in UTF-8.
     void ClearDocument();
-    // Open: the file's lines replace the document, which starts afresh, also
-    // when the read fails part way. A file that cannot be opened leaves the
-    // document as it was.
+    // Open: the file's lines replace the document, which starts afresh in the
+    // file's encoding, also when the read fails part way. A file that cannot
+    // be opened leaves the document as it was.
     void LoadDocument(const std::string& fileName);
 
     // Lines to repaint.

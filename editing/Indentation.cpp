@@ -27,8 +27,9 @@ int KeptByTrimming(std::string_view head, std::string_view bytes) {
     return static_cast<int>(WithoutTrailingBlanks(head).size());
 }
 
-std::optional<int> NextWordColumn(std::string_view line, int column, int tabWidth) {
-    const TUtf8Line text(line, tabWidth);
+std::optional<int> NextWordColumn(std::string_view line, int column, int tabWidth,
+                                  TTextEncoding encoding) {
+    const TUtf8Line text(line, tabWidth, encoding);
     int at = text.ByteAt(column);
     while (at < text.Size() && !IsBlank(line[at])) at = text.NextChar(at);
     while (at < text.Size() && IsBlank(line[at])) at = text.NextChar(at);
@@ -36,8 +37,9 @@ std::optional<int> NextWordColumn(std::string_view line, int column, int tabWidt
     return text.ColumnOf(at);
 }
 
-std::optional<int> PrevWordColumn(std::string_view line, int column, int tabWidth) {
-    const TUtf8Line text(line, tabWidth);
+std::optional<int> PrevWordColumn(std::string_view line, int column, int tabWidth,
+                                  TTextEncoding encoding) {
+    const TUtf8Line text(line, tabWidth, encoding);
     std::optional<int> found;
     int start = 0;
     bool afterBlank = true;
@@ -49,8 +51,9 @@ std::optional<int> PrevWordColumn(std::string_view line, int column, int tabWidt
     return found;
 }
 
-std::optional<std::string> Respaced(std::string_view line, int byte, int column, int tabWidth) {
-    const TUtf8Line text(line, tabWidth);
+std::optional<std::string> Respaced(std::string_view line, int byte, int column, int tabWidth,
+                                    TTextEncoding encoding) {
+    const TUtf8Line text(line, tabWidth, encoding);
     int kept = 0;
     int keptColumn = 0;
     while (kept < byte && text.ColumnAfter(kept, keptColumn) <= column) {

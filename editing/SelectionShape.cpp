@@ -11,7 +11,8 @@ TSelectionShape::TSelectionShape(const TSelection& selection, const TLineStore& 
       fLastLine(selection.End().Line) {
     if (selection.Mode() != smColumn) return;
     const auto columnOf = [&](TBufferCoord place) {
-        return TUtf8Line(lines.GetLine(place.Line), lines.TabWidth()).ColumnOf(place.Byte);
+        return TUtf8Line(lines.GetLine(place.Line), lines.TabWidth(), lines.Encoding())
+            .ColumnOf(place.Byte);
     };
     const int anchorColumn = columnOf(selection.Anchor());
     const int caretColumn = columnOf(selection.Caret());
@@ -21,7 +22,7 @@ TSelectionShape::TSelectionShape(const TSelection& selection, const TLineStore& 
 
 TLineSpan TSelectionShape::SpanOn(int line) const {
     if (fSelection.IsEmpty() || line < fFirstLine || line > fLastLine) return {};
-    const TUtf8Line text(fLines.GetLine(line), fLines.TabWidth());
+    const TUtf8Line text(fLines.GetLine(line), fLines.TabWidth(), fLines.Encoding());
     switch (fSelection.Mode()) {
         case smColumn:
             return {text.CharFrom(fLeftColumn), text.CharFrom(fRightColumn), false};

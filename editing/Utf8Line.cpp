@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "CharWidth.h"
 
@@ -64,7 +65,7 @@ int PlainCells(const char* begin, const char* end) {
 }  // namespace
 
 int TUtf8Line::SequenceLength(int byte) const {
-    if (byte < 0 || byte >= Size()) return 1;
+    if (byte < 0 || byte >= Size() || SingleByte()) return 1;
     const auto lead = static_cast<unsigned char>(fBytes[byte]);
     const int length = AnnouncedLength(lead);
     if (length <= 1 || byte + length > Size()) return 1;
@@ -76,12 +77,14 @@ int TUtf8Line::SequenceLength(int byte) const {
 
 bool TUtf8Line::IsValidChar(int byte) const {
     if (byte < 0 || byte >= Size()) return false;
+    if (SingleByte()) return DecodeByte(fEncoding, static_cast<unsigned char>(fBytes[byte])) != 0;
     return SequenceLength(byte) > 1 || static_cast<unsigned char>(fBytes[byte]) < 0x80;
 }
 
 char32_t TUtf8Line::CodePoint(int byte) const {
     const int length = SequenceLength(byte);
     const auto lead = static_cast<unsigned char>(fBytes[byte]);
+    if (SingleByte()) return DecodeByte(fEncoding, lead);
     if (length == 1) return lead;
     static constexpr unsigned char LeadMask[] = {0, 0, 0x1F, 0x0F, 0x07};
     char32_t code = lead & LeadMask[length];
@@ -98,7 +101,10 @@ bool TUtf8Line::TakesMarks(int byte) const {
 
 bool TUtf8Line::IsZeroWidthAt(int byte) const {
     // No zero-width code point is ASCII, so plain text is passed on one test.
-    if (byte < 0 || byte >= Size() || static_cast<unsigned char>(fBytes[byte]) < 0x80) return false;
+    // In a single-byte document nothing joins a character.
+    if (SingleByte() || byte < 0 || byte >= Size() ||
+        static_cast<unsigned char>(fBytes[byte]) < 0x80)
+        return false;
     return IsValidChar(byte) && IsZeroWidth(CodePoint(byte));
 }
 
@@ -122,6 +128,7 @@ int TUtf8Line::PrevChar(int byte) const {
 }
 
 int TUtf8Line::SequenceStart(int byte) const {
+    if (SingleByte()) return byte;
     // A sequence is at most four bytes long, so its lead lies at most three
     // bytes back; a continuation byte no valid sequence covers stands alone.
     for (int lead = byte; lead >= 0 && lead > byte - 4; --lead) {
@@ -147,12 +154,17 @@ int TUtf8Line::CharStart(int byte) const {
 int TUtf8Line::ColumnAfter(int byte, int column) const {
     if (byte >= Size()) return column + 1;
     if (fBytes[byte] == '\t' && fTabWidth >= 2) return (column / fTabWidth + 1) * fTabWidth;
-    const bool wide = static_cast<unsigned char>(fBytes[byte]) >= 0x80 && IsValidChar(byte) &&
-                      IsWide(CodePoint(byte));
+    const bool wide = !SingleByte() && static_cast<unsigned char>(fBytes[byte]) >= 0x80 &&
+                      IsValidChar(byte) && IsWide(CodePoint(byte));
     return column + (wide ? 2 : 1);
 }
 
 int TUtf8Line::PlainChars(int from, int end) const {
+    if (SingleByte()) {
+        const void* tab = std::memchr(fBytes.data() + from, '\t', end - from);
+        return tab ? static_cast<int>(static_cast<const char*>(tab) - fBytes.data()) - from
+                   : end - from;
+    }
     int plain = PlainCells(fBytes.data() + from, fBytes.data() + end);
     // Zero-width code points after the last plain byte would join it, so
     // that byte is left to the character rule whenever a byte from 0x80

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "TextEncoding.h"
+
 // A character's first byte and the column it begins in: where a column walk
 // can start again instead of at the line's start.
 struct TCharPlace {
@@ -23,12 +25,20 @@ struct TCharPlace {
 // it can still be seen and reached. A tab reaches the next multiple of the tab
 // width, a wide character takes two cells and every other character one.
 // Offsets and columns past the end continue one to one into the virtual space.
+//
+// A line of a document in a single-byte encoding is read by that encoding's
+// rule instead: every byte is one character of one cell, but a tab, which
+// still reaches the next tab stop, and a byte that stands for no character in
+// the encoding counts as a stray byte.
 class TUtf8Line {
   public:
-    TUtf8Line(std::string_view bytes, int tabWidth) : fBytes(bytes), fTabWidth(tabWidth) {}
+    TUtf8Line(std::string_view bytes, int tabWidth, TTextEncoding encoding = TTextEncoding::Utf8)
+        : fBytes(bytes), fTabWidth(tabWidth), fEncoding(encoding) {}
 
     int Size() const { return static_cast<int>(fBytes.size()); }
     std::string_view Bytes() const { return fBytes; }
+    TTextEncoding Encoding() const { return fEncoding; }
+    bool SingleByte() const { return IsSingleByte(fEncoding); }
 
     // The length of the character that starts at byte: its first code
     // point's sequence and those of the zero-width code points joined to it.
@@ -91,4 +101,5 @@ class TUtf8Line {
 
     std::string_view fBytes;
     int fTabWidth;
+    TTextEncoding fEncoding;
 };

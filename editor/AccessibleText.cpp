@@ -20,7 +20,9 @@ TAccessibleText::TAccessibleText(const TLineStore& lines) : fLines(lines), fFirs
     for (int line = 0; line < count; ++line) fText.push_back(LineText(line));
 }
 
-QString TAccessibleText::LineText(int line) const { return TextOfBytes(fLines.GetLine(line)); }
+QString TAccessibleText::LineText(int line) const {
+    return TextOfBytes(fLines.GetLine(line), fLines.Encoding());
+}
 
 void TAccessibleText::FillStarts(int line) {
     line = std::min(line, LineCount());
@@ -48,13 +50,13 @@ int TAccessibleText::LineOf(int offset) {
 
 int TAccessibleText::OffsetOf(TBufferCoord place) {
     const int line = std::clamp(place.Line, 0, LineCount() - 1);
-    return LineStart(line) + UnitsBefore(fLines.GetLine(line), place.Byte);
+    return LineStart(line) + UnitsBefore(fLines.GetLine(line), place.Byte, fLines.Encoding());
 }
 
 TBufferCoord TAccessibleText::PlaceOf(int offset) {
     offset = std::clamp(offset, 0, Length());
     const int line = LineOf(offset);
-    return {line, ByteOfUnit(fLines.GetLine(line), offset - LineStart(line))};
+    return {line, ByteOfUnit(fLines.GetLine(line), offset - LineStart(line), fLines.Encoding())};
 }
 
 QString TAccessibleText::Text(int start, int end) {

@@ -16,33 +16,36 @@ constexpr int Reach = 1024;
 struct TStretch {
     std::string_view Bytes;
     int Start;
+    TTextEncoding Encoding;
 
     int Units(int byte) const {
-        return UnitsBefore(Bytes, std::clamp(byte - Start, 0, static_cast<int>(Bytes.size())));
+        return UnitsBefore(Bytes, std::clamp(byte - Start, 0, static_cast<int>(Bytes.size())),
+                           Encoding);
     }
 };
 
-TStretch StretchAround(std::string_view line, int caret) {
-    const TUtf8Line text(line, 1);
+TStretch StretchAround(std::string_view line, int caret, TTextEncoding encoding) {
+    const TUtf8Line text(line, 1, encoding);
     const int start = caret - Reach <= 0 ? 0 : text.CharStart(caret - Reach);
     const int end = caret + Reach >= text.Size() ? text.Size() : text.CharStart(caret + Reach);
-    return {line.substr(start, end - start), start};
+    return {line.substr(start, end - start), start, encoding};
 }
 
 }  // namespace
 
-QVariant CaretLineAnswer(Qt::InputMethodQuery query, std::string_view line, int caret, int anchor) {
+QVariant CaretLineAnswer(Qt::InputMethodQuery query, std::string_view line, int caret, int anchor,
+                         TTextEncoding encoding) {
     caret = std::clamp(caret, 0, static_cast<int>(line.size()));
     anchor = std::clamp(anchor, 0, static_cast<int>(line.size()));
-    const TStretch stretch = StretchAround(line, caret);
+    const TStretch stretch = StretchAround(line, caret, encoding);
     const auto textBetween = [&](int from, int to) {
         from = std::clamp(from - stretch.Start, 0, static_cast<int>(stretch.Bytes.size()));
         to = std::clamp(to - stretch.Start, from, static_cast<int>(stretch.Bytes.size()));
-        return TextOfBytes(stretch.Bytes.substr(from, to - from));
+        return TextOfBytes(stretch.Bytes.substr(from, to - from), encoding);
     };
     switch (query) {
         case Qt::ImSurroundingText:
-            return TextOfBytes(stretch.Bytes);
+            return TextOfBytes(stretch.Bytes, encoding);
         case Qt::ImCursorPosition:
             return stretch.Units(caret);
         case Qt::ImAnchorPosition:

@@ -6,11 +6,12 @@
 
 #include "ClipboardText.h"
 
-// The MIME types that carry the bytes and the shape. Other programs get the
-// bytes as UTF-8 text with stray bytes replaced, and their text pastes as
-// plain text.
+// The MIME types that carry the bytes, the shape and the bytes' encoding.
+// Other programs get the text as Unicode, stray bytes replaced, and their
+// text pastes as plain UTF-8 text.
 constexpr const char* ByteMimeType = "application/x-velmora-line-bytes";
 constexpr const char* ShapeMimeType = "application/x-velmora-selection-mode";
+constexpr const char* EncodingMimeType = "application/x-velmora-encoding";
 
 // Our text on a clipboard, in every format we offer: a paste in this program
 // takes the bytes themselves, and they are copied, or turned into UTF-16
@@ -18,6 +19,7 @@ constexpr const char* ShapeMimeType = "application/x-velmora-selection-mode";
 class TOfferedText : public QMimeData {
   public:
     virtual TSelectionMode Shape() const = 0;
+    virtual TTextEncoding Encoding() const = 0;
     virtual std::shared_ptr<const TClipboardText> Text() const = 0;
 
     QStringList formats() const override;

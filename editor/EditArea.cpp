@@ -18,6 +18,7 @@
 #include "BusyCursor.h"
 #include "CaretLineQuery.h"
 #include "Clipboard.h"
+#include "DocumentText.h"
 #include "EditAreaAccessible.h"
 #include "EditFont.h"
 #include "ErrorGuard.h"
@@ -286,7 +287,8 @@ TBufferCoord TEditArea::PlaceAt(QPoint point) const {
     // one cell: a wide character or a tab.
     const TBufferCoord cell = CellAt(point);
     const int first = fModel.Buffer().ColumnOf(cell);
-    const int after = TUtf8Line(fModel.Lines().GetLine(cell.Line), fModel.Lines().TabWidth())
+    const int after = fModel.Buffer()
+                          .Chars(fModel.Lines().GetLine(cell.Line), fModel.Lines().TabWidth())
                           .ColumnAfter(cell.Byte, first);
     const int x = point.x() - GutterWidth - TextOffset + LeftColumn() * fCharWidth;
     return 2 * x >= (first + after) * fCharWidth ? fModel.Buffer().PlaceAt(cell.Line, after) : cell;
@@ -334,8 +336,7 @@ void TEditArea::keyPressEvent(QKeyEvent* event) {
         if (command != ecNone) {
             ExecuteCommand(command);
         } else if (IsTypedText(event->text(), event->modifiers())) {
-            const QByteArray text = event->text().toUtf8();
-            ExecuteCommand(ecChar, std::string_view(text.constData(), text.size()));
+            ExecuteCommand(ecChar, DocumentBytes(event->text(), fModel.Lines().Encoding()));
         } else {
             event->ignore();
             return;
@@ -346,10 +347,9 @@ void TEditArea::keyPressEvent(QKeyEvent* event) {
 
 void TEditArea::inputMethodEvent(QInputMethodEvent* event) {
     RunGuarded(this, [&] {
-        const QByteArray text = event->commitString().toUtf8();
-        if (!text.isEmpty() || event->replacementLength() > 0)
-            CommitComposed(std::string_view(text.constData(), text.size()),
-                           event->replacementStart(), event->replacementLength());
+        const std::string text = DocumentBytes(event->commitString(), fModel.Lines().Encoding());
+        if (!text.empty() || event->replacementLength() > 0)
+            CommitComposed(text, event->replacementStart(), event->replacementLength());
         const int caretLine = fModel.Buffer().Caret().Line;
         if (fPreedit.Update(*event)) InvalidateLines(caretLine, caretLine);
         event->accept();
@@ -362,10 +362,11 @@ void TEditArea::CommitComposed(std::string_view text, int replaceFrom, int repla
         if (replaceLength > 0) {
             const TBufferCoord caret = buffer.Caret();
             const std::string_view line = fModel.Lines().GetLine(caret.Line);
-            const int cursor = UnitsBefore(line, caret.Byte);
+            const TTextEncoding encoding = fModel.Lines().Encoding();
+            const int cursor = UnitsBefore(line, caret.Byte, encoding);
             const int from = std::max(0, cursor + replaceFrom);
-            buffer.Select({caret.Line, ByteOfUnit(line, from)},
-                          {caret.Line, ByteOfUnit(line, from + replaceLength)});
+            buffer.Select({caret.Line, ByteOfUnit(line, from, encoding)},
+                          {caret.Line, ByteOfUnit(line, from + replaceLength, encoding)});
         }
         if (text.empty())
             buffer.DeleteSelection();
@@ -395,7 +396,8 @@ QVariant TEditArea::inputMethodQuery(Qt::InputMethodQuery query) const {
     const int anchorByte = anchor.Line < caret.Line   ? 0
                            : anchor.Line > caret.Line ? static_cast<int>(line.size())
                                                       : anchor.Byte;
-    const QVariant answer = CaretLineAnswer(query, line, caret.Byte, anchorByte);
+    const QVariant answer =
+        CaretLineAnswer(query, line, caret.Byte, anchorByte, fModel.Lines().Encoding());
     return answer.isValid() ? answer : QAbstractScrollArea::inputMethodQuery(query);
 }
 
@@ -573,7 +575,7 @@ void TEditArea::PastePrimarySelection(QPoint point) {
     const TBusyCursor busy(fModel.MayTakeLong(ecPaste));
     Perform([&] {
         fModel.Buffer().MoveCaret(PlaceAt(point), false);
-        fModel.Buffer().Paste(text->Bytes, text->Shape);
+        fModel.Paste(*text);
     });
 }
 
@@ -613,8 +615,9 @@ void TEditArea::PaintLines(QPainter& painter, const QRect& area) {
     const TRunDefaults defaults = Defaults();
     const int top = TopLine();
     const int left = LeftColumn();
-    const TLineGeometry geometry{GutterWidth + TextOffset, left, fCharWidth, fLineHeight, fAscent,
-                                 fModel.Lines().TabWidth()};
+    const TLineGeometry geometry{
+        GutterWidth + TextOffset, left, fCharWidth, fLineHeight, fAscent, fModel.Lines().TabWidth(),
+        fModel.Lines().Encoding()};
     TEditPainter linePainter(painter, geometry, palette(), font());
     linePainter.Observer = OnPaintRun;
     const TSelectionShape selection = fModel.Buffer().Shape();
@@ -626,7 +629,7 @@ void TEditArea::PaintLines(QPainter& painter, const QRect& area) {
                          ToQColor(defaults.Background, palette()));
         if (line >= fModel.Lines().Count()) continue;
         const std::string_view bytes = fModel.Lines().GetLine(line);
-        const TUtf8Line text(bytes, fModel.Lines().TabWidth());
+        const TUtf8Line text = fModel.Buffer().Chars(bytes, fModel.Lines().TabWidth());
         // The left edge is found from the line's nearest column mark, the
         // right one goes on from the left one, and the painter goes on from
         // there too.
@@ -666,7 +669,8 @@ void TEditArea::PaintCaret(QPainter& painter) {
     } else {
         // The block covers every cell of the character that typing replaces.
         const TBufferCoord caret = fModel.Buffer().Caret();
-        const TUtf8Line text(fModel.Lines().GetLine(caret.Line), fModel.Lines().TabWidth());
+        const TUtf8Line text =
+            fModel.Buffer().Chars(fModel.Lines().GetLine(caret.Line), fModel.Lines().TabWidth());
         const int column = fModel.Buffer().ColumnOf(caret);
         const int cells = text.ColumnAfter(caret.Byte, column) - column;
         painter.setCompositionMode(QPainter::RasterOp_NotDestination);

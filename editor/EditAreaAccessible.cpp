@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "AccessibleText.h"
+#include "DocumentText.h"
 #include "EditArea.h"
 #include "Utf8Line.h"
 
@@ -134,7 +135,8 @@ int TEditAreaAccessible::characterCount() const { return Text().Length(); }
 QRect TEditAreaAccessible::characterRect(int offset) const {
     TEditArea& area = Area();
     const TBufferCoord place = Text().PlaceOf(offset);
-    const TUtf8Line line(area.Lines().GetLine(place.Line), area.Lines().TabWidth());
+    const TUtf8Line line =
+        area.Buffer().Chars(area.Lines().GetLine(place.Line), area.Lines().TabWidth());
     const int column = area.Buffer().ColumnOf(place);
     const int cells = place.Byte < line.Size() ? line.ColumnAfter(place.Byte, column) - column : 1;
     const QPoint at = area.viewport()->mapToGlobal(area.PointOf(place));
@@ -171,9 +173,8 @@ void TEditAreaAccessible::insertText(int offset, const QString& text) {
 }
 
 void TEditAreaAccessible::replaceText(int startOffset, int endOffset, const QString& text) {
-    const QByteArray bytes = text.toUtf8();
     Area().ReplaceRange(Text().PlaceOf(startOffset), Text().PlaceOf(endOffset),
-                        std::string_view(bytes.constData(), bytes.size()));
+                        DocumentBytes(text, Area().Lines().Encoding()));
 }
 
 QAccessibleInterface* EditAreaAccessibleFactory(const QString& className, QObject* object) {

@@ -49,7 +49,13 @@ bool DrawnAlone(const TUtf8Line& text, int byte, int column, int after) {
 // invisible character still shows.
 QString TextOfChar(const TUtf8Line& text, int byte) {
     const std::string_view bytes = text.Bytes().substr(byte, text.CharLength(byte));
-    QString drawn = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QString drawn;
+    if (text.SingleByte()) {
+        const char32_t code = text.CodePoint(byte);
+        drawn = QString::fromUcs4(&code, 1);
+    } else {
+        drawn = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    }
     if (IsZeroWidth(text.CodePoint(byte))) drawn.prepend(QChar(0x25CC));
     return drawn.normalized(QString::NormalizationForm_C);
 }
@@ -63,17 +69,21 @@ struct TCellText {
 
 // What the bytes begin to end of a line draw from column on: strings of
 // characters that each take one cell, drawn in one go from their column;
-// characters drawn alone; the columns of substitute boxes; and the column
-// after them.
+// characters drawn alone; the columns of substitute boxes; the column after
+// them; and, for an observer of painting, all the characters drawn in order.
 struct TPieceLayout {
     std::vector<std::pair<int, QString>> Runs;
     std::vector<TCellText> Alone;
     std::vector<int> Substitutes;
     int EndColumn;
+    QString Drawn;
 };
 
-TPieceLayout LayOut(const TUtf8Line& text, int begin, int end, int column) {
-    TPieceLayout layout{{}, {}, {}, column};
+TPieceLayout LayOut(const TUtf8Line& text, int begin, int end, int column, bool keepDrawn) {
+    TPieceLayout layout{{}, {}, {}, column, {}};
+    const auto noteDrawn = [&](const auto& drawn) {
+        if (keepDrawn) layout.Drawn.append(drawn);
+    };
     QString pending;
     int pendingColumn = column;
     const auto endPending = [&] {
@@ -88,15 +98,19 @@ TPieceLayout LayOut(const TUtf8Line& text, int begin, int end, int column) {
         if (NeedsSubstitute(text, at)) {
             endPending();
             layout.Substitutes.push_back(column);
+            noteDrawn(QChar(0xFFFD));
         } else if (text.CodePoint(at) == U'\t') {
             endPending();
+            noteDrawn(QChar(u'\t'));
         } else if (DrawnAlone(text, at, column, after)) {
             endPending();
             layout.Alone.push_back({column, after - column, TextOfChar(text, at)});
+            noteDrawn(layout.Alone.back().Text);
         } else {
             if (pending.isEmpty()) pendingColumn = column;
             const char32_t code = text.CodePoint(at);
             pending.append(QString::fromUcs4(&code, 1));
+            if (keepDrawn) layout.Drawn.append(QString::fromUcs4(&code, 1));
         }
         column = after;
     }
@@ -156,7 +170,7 @@ int TEditPainter::PaintPiece(int line, int y, const TUtf8Line& text, TTextRun pi
         piece.Foreground = clHighlightText;
         piece.Background = clHighlight;
     }
-    const TPieceLayout layout = LayOut(text, piece.Begin, piece.End, column);
+    const TPieceLayout layout = LayOut(text, piece.Begin, piece.End, column, bool(Observer));
     fPainter.fillRect(XOf(column), y, (layout.EndColumn - column) * fGeometry.CharWidth,
                       fGeometry.LineHeight, ToQColor(piece.Background, fPalette));
     fPainter.setPen(ToQColor(piece.Foreground, fPalette));
@@ -168,7 +182,7 @@ int TEditPainter::PaintPiece(int line, int y, const TUtf8Line& text, TTextRun pi
     for (int at : layout.Substitutes) DrawSubstitute(y, at);
     if (Observer)
         Observer({line, column, text.Bytes().substr(piece.Begin, piece.End - piece.Begin), piece,
-                  selected});
+                  selected, layout.Drawn});
     return layout.EndColumn;
 }
 
@@ -182,7 +196,7 @@ void TEditPainter::PaintLine(int line, int y, std::string_view bytes, TCharPlace
                              const std::vector<TTextRun>& runs,
                              const TLineSpan& selected) noexcept {
     try {
-        const TUtf8Line text(bytes, fGeometry.TabWidth);
+        const TUtf8Line text(bytes, fGeometry.TabWidth, fGeometry.Encoding);
         int column = runs.empty() ? 0 : text.PlaceOfByte(runs.front().Begin, start).Column;
         for (const TTextRun& run : runs) {
             int cuts[] = {run.Begin, std::clamp(selected.Begin, run.Begin, run.End),

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPalette>
+#include <QString>
 #include <array>
 #include <functional>
 #include <optional>
@@ -26,6 +27,9 @@ struct TPaintedRun {
     std::string_view Bytes;
     TTextRun Run;
     bool Selected;
+    // The characters drawn, in order: a tab as itself, a substitute box as
+    // U+FFFD.
+    QString Drawn;
 };
 using TPaintObserver = std::function<void(const TPaintedRun&)>;
 
@@ -37,6 +41,7 @@ struct TLineGeometry {
     int LineHeight;
     int Ascent;
     int TabWidth;
+    TTextEncoding Encoding;
 };
 
 // Draws one line's runs on the character grid, with the selected bytes in the

@@ -22,10 +22,13 @@ class TSelectedText final : public TOfferedText {
     }
 
     TSelectionMode Shape() const override { return fSelection.Mode(); }
+    TTextEncoding Encoding() const override {
+        return fBuffer ? fBuffer->Encoding() : fCopy->Encoding;
+    }
     std::shared_ptr<const TClipboardText> Text() const override {
         if (!fBuffer) return fCopy;
         return std::make_shared<const TClipboardText>(
-            TClipboardText{fBuffer->TextOf(fSelection), fSelection.Mode()});
+            TClipboardText{fBuffer->TextOf(fSelection), fSelection.Mode(), fBuffer->Encoding()});
     }
 
   private:

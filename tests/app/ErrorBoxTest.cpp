@@ -56,6 +56,10 @@ TEST_F(ErrorBox, ShowsTheMissingFileWithTheTitleErrorIconOkAndCancel) {
         EXPECT_EQ(box.windowTitle(), QStringLiteral("Velmora 2009 Beta"));
         EXPECT_EQ(box.icon(), QMessageBox::Critical);
         EXPECT_EQ(box.standardButtons(), QMessageBox::Ok | QMessageBox::Cancel);
+        // The message names them, so they keep their English words while
+        // the rest of Qt speaks Russian.
+        EXPECT_EQ(box.button(QMessageBox::Ok)->text(), QStringLiteral("OK"));
+        EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), QStringLiteral("Cancel"));
         EXPECT_EQ(box.text(), QStringLiteral("Unable to open file \"%1\".").arg(Missing) + Choices);
         EXPECT_EQ(box.parentWidget(), Form1);
         box.button(QMessageBox::Ok)->click();

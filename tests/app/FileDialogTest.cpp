@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -100,6 +103,39 @@ TEST(FileDialogOnScreen, StartsFromTheLastNameAndForgetsItWhenCancelled) {
     EXPECT_FALSE(dialog.Execute());
     EXPECT_TRUE(answer.Answered());
     EXPECT_TRUE(dialog.FileName().isEmpty());
+}
+
+// Every caption of the program is Russian, and so are the words Qt itself
+// puts into its dialogs.
+TEST(FileDialogOnScreen, SpeaksRussian) {
+    const struct {
+        const char* Name;
+        TFileDialog::TKind Kind;
+        QString Accept;
+    } cases[] = {
+        {"open", TFileDialog::TKind::Open, QStringLiteral("&Открыть")},
+        {"save", TFileDialog::TKind::Save, QStringLiteral("&Сохранить")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFileDialog dialog(nullptr, c.Kind);
+        TModalAnswer answer(AnswerAs<QFileDialog>([&](QFileDialog& box) {
+            auto* buttons = box.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+            ASSERT_NE(buttons, nullptr);
+            const QList<QAbstractButton*> shown = buttons->buttons();
+            ASSERT_EQ(shown.size(), 2);
+            EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Отмена"));
+            QStringList texts;
+            for (const QAbstractButton* button : shown) texts.append(button->text());
+            EXPECT_TRUE(texts.contains(c.Accept)) << texts.join(u'|').toStdString();
+            auto* label = box.findChild<QLabel*>(QStringLiteral("fileNameLabel"));
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->text(), QStringLiteral("&Имя файла:"));
+            box.reject();
+        }));
+        EXPECT_FALSE(dialog.Execute());
+        EXPECT_TRUE(answer.Answered());
+    }
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ std::string Misplaced(const TEditModel& model, const char* what, TBufferCoord pl
     const TEditBuffer& buffer = model.Buffer();
     if (place.Line < 0 || place.Line >= buffer.LineCount() || place.Byte < 0)
         return std::string(what) + " at " + Place(place) + " is off the document";
-    const TUtf8Line text(model.Lines().GetLine(place.Line), buffer.TabWidth());
+    const TUtf8Line text = buffer.Chars(model.Lines().GetLine(place.Line), buffer.TabWidth());
     if (place.Byte <= text.Size() && text.CharStart(place.Byte) != place.Byte)
         return std::string(what) + " at " + Place(place) + " is inside a character";
     return {};

@@ -284,4 +284,71 @@ TEST(Utf8Line, WalksResumedFromAPlaceEndWhereWalksFromTheStartDo) {
     }
 }
 
+// In a single-byte document a column walk needs no character rule: a tab
+// reaches the next stop and every other byte takes one cell.
+int SingleByteColumn(std::string_view bytes, int byte, int tabWidth) {
+    int column = 0;
+    for (int at = 0; at < byte && at < static_cast<int>(bytes.size()); ++at)
+        column =
+            bytes[at] == '\t' && tabWidth >= 2 ? (column / tabWidth + 1) * tabWidth : column + 1;
+    return column + std::max(0, byte - static_cast<int>(bytes.size()));
+}
+
+TEST(Utf8Line, InASingleByteDocumentEveryByteIsOneCharacterOfOneCell) {
+    for (const TTextEncoding encoding :
+         {TTextEncoding::Windows1251, TTextEncoding::Koi8R, TTextEncoding::Cp866,
+          TTextEncoding::Iso8859_5, TTextEncoding::Windows1252}) {
+        for (const WalkCase& c : WalkCases()) {
+            SCOPED_TRACE(std::string(EncodingName(encoding)) + ", " + c.name);
+            const TUtf8Line line(c.bytes, 8, encoding);
+            std::vector<int> every(c.bytes.size());
+            for (int i = 0; i < line.Size(); ++i) every[i] = i;
+            ASSERT_EQ(CharStarts(line), every);
+            for (int byte = 0; byte <= line.Size() + 3; ++byte) {
+                ASSERT_EQ(line.ColumnOf(byte), SingleByteColumn(c.bytes, byte, 8))
+                    << "byte " << byte;
+                ASSERT_EQ(line.CharStart(std::min(byte, line.Size())), std::min(byte, line.Size()));
+                ASSERT_EQ(line.PrevChar(byte), std::max(0, byte - 1));
+            }
+            const int width = line.Width();
+            ASSERT_EQ(width, SingleByteColumn(c.bytes, line.Size(), 8));
+            for (int column = -1; column <= width + 3; ++column) {
+                ASSERT_EQ(line.ByteAt(column), ExactByteAt(line, column)) << "column " << column;
+                ASSERT_EQ(line.CharFrom(column), ExactCharFrom(line, column))
+                    << "column " << column;
+            }
+            for (int left = 0; left <= width + 1; ++left)
+                ASSERT_EQ(line.PlaceOfColumn(width + 1, line.PlaceOfColumn(left)),
+                          line.PlaceOfColumn(width + 1))
+                    << "from column " << left;
+        }
+    }
+}
+
+TEST(Utf8Line, ASingleByteDocumentsCharactersAreItsEncodings) {
+    // "Рїр" and a byte for nothing in Windows-1251; as UTF-8 the same bytes
+    // are "п" and two stray bytes.
+    const std::string bytes = "\xD0\xBF\xF0\x98";
+    const TUtf8Line cyrillic(bytes, 8, TTextEncoding::Windows1251);
+    EXPECT_EQ(cyrillic.CodePoint(0), U'\u0420');
+    EXPECT_EQ(cyrillic.CodePoint(1), U'\u0457');
+    EXPECT_EQ(cyrillic.CodePoint(2), U'\u0440');
+    EXPECT_TRUE(cyrillic.IsValidChar(2));
+    EXPECT_FALSE(cyrillic.IsValidChar(3)) << "0x98 stands for nothing in Windows-1251";
+    EXPECT_EQ(CharStarts(TUtf8Line(bytes, 8)), (std::vector<int>{0, 2, 3}));
+    EXPECT_EQ(TUtf8Line(bytes, 8).Width(), 3) << "the same bytes as UTF-8";
+    EXPECT_EQ(cyrillic.Width(), 4);
+
+    const TUtf8Line koi("\xED\xC9\xD2", 8, TTextEncoding::Koi8R);
+    EXPECT_EQ(koi.CodePoint(0), U'\u041C');
+    // Soft hyphen is zero-width in UTF-8 text; here it is one byte of one cell.
+    const TUtf8Line shy(
+        "a\xAD"
+        "b",
+        8, TTextEncoding::Windows1252);
+    EXPECT_EQ(shy.CodePoint(1), U'\u00AD');
+    EXPECT_EQ(CharStarts(shy), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(shy.Width(), 3);
+}
+
 }  // namespace

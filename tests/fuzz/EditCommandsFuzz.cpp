@@ -107,6 +107,10 @@ class TSession {
         options.SmartTabs = flags & 16;
         options.TabsToSpaces = flags & 32;
         options.SmartTabDelete = flags & 64;
+        // A single-byte document reads every byte as a character of its own:
+        // the commands must keep the invariants by that rule too. Windows-1251
+        // has a byte that stands for no character.
+        if (flags & 128) fModel.Lines().SetEncoding(TTextEncoding::Windows1251);
         fModel.Lines().SetText(StartingText());
         Started();
     }
