@@ -17,9 +17,18 @@ namespace {
 constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
 
 // The end of the run of ASCII bytes from at on. A byte from 0x80 has its top
-// bit set, so one movemask tests 32 bytes at once.
+// bit set, so one movemask of four blocks ORed tests 64 bytes at once, and
+// one of two blocks finds where the run ends: loading sees every byte of a
+// file, so this runs at the speed of memory.
 std::size_t AsciiRunEnd(std::string_view bytes, std::size_t at) {
 #if defined(__SSE2__)
+    for (; bytes.size() - at >= 64; at += 64) {
+        const auto* block = reinterpret_cast<const __m128i*>(bytes.data() + at);
+        const __m128i any =
+            _mm_or_si128(_mm_or_si128(_mm_loadu_si128(block), _mm_loadu_si128(block + 1)),
+                         _mm_or_si128(_mm_loadu_si128(block + 2), _mm_loadu_si128(block + 3)));
+        if (_mm_movemask_epi8(any) != 0) break;
+    }
     for (; bytes.size() - at >= 32; at += 32) {
         const auto* block = reinterpret_cast<const __m128i*>(bytes.data() + at);
         const auto high = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_loadu_si128(block))) |
