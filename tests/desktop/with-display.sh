@@ -42,7 +42,7 @@ if [[ "${VELMORA_INSIDE_SESSION:-}" == 1 ]]; then
     exit "$status"
 fi
 
-for tool in Xvfb timeout; do
+for tool in Xvfb xprop timeout; do
     command -v "$tool" >/dev/null || { echo "with-display.sh: $tool is not installed" >&2; exit 1; }
 done
 
@@ -55,31 +55,61 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The server picks a free display and writes its number once it accepts
-# clients, so parallel tests never meet.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do
-    [[ -s "$work/display" ]] && break
-    sleep 0.1
+# The server picks a free display and writes its number once it listens, so
+# parallel tests never meet. Two servers starting at once may still race for
+# one number and the loser goes away; a display that does not answer is
+# started again.
+start_display() {
+    : >"$work/display"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    xvfb=$!
+    pids+=("$xvfb")
+    for _ in $(seq 100); do
+        [[ -s "$work/display" ]] && break
+        sleep 0.1
+    done
+    if [[ ! -s "$work/display" ]]; then
+        kill "$xvfb" 2>/dev/null || true
+        return 1
+    fi
+    export DISPLAY=":$(head -n1 "$work/display")"
+    for _ in $(seq 50); do
+        xprop -root >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    kill "$xvfb" 2>/dev/null || true
+    return 1
+}
+started=0
+for _ in 1 2 3; do
+    if start_display; then
+        started=1
+        break
+    fi
 done
-[[ -s "$work/display" ]] || { echo "with-display.sh: Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+((started)) || { echo "with-display.sh: Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 [[ -n "$scale" ]] && export QT_SCALE_FACTOR="$scale"
 
+# A window manager announces itself on the root window once it runs; one that
+# gave up on the display is started again.
+wm_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 if ((wm)); then
-    openbox --sm-disable >"$work/wm.log" 2>&1 &
-    pids+=($!)
-    # A window manager announces itself on the root window once it runs.
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-        sleep 0.1
+    for _ in 1 2 3; do
+        openbox --sm-disable >"$work/wm.log" 2>&1 &
+        wm_pid=$!
+        pids+=("$wm_pid")
+        for _ in $(seq 50); do
+            wm_runs && break
+            kill -0 "$wm_pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        wm_runs && break
+        kill "$wm_pid" 2>/dev/null || true
     done
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' \
-        || { echo "with-display.sh: the window manager did not start:" >&2; cat "$work/wm.log" >&2; exit 1; }
+    wm_runs || { echo "with-display.sh: the window manager did not start:" >&2; cat "$work/wm.log" >&2; exit 1; }
 fi
 
 status=0
