@@ -2,44 +2,15 @@
 
 #include <uchardet/uchardet.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
-#include <bit>
 #include <cctype>
-#include <cstdint>
 #include <vector>
+
+#include "Utf8Blocks.h"
 
 namespace {
 
 constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
-
-// The end of the run of ASCII bytes from at on. A byte from 0x80 has its top
-// bit set, so one movemask of four blocks ORed tests 64 bytes at once, and
-// one of two blocks finds where the run ends: loading sees every byte of a
-// file, so this runs at the speed of memory.
-std::size_t AsciiRunEnd(std::string_view bytes, std::size_t at) {
-#if defined(__SSE2__)
-    for (; bytes.size() - at >= 64; at += 64) {
-        const auto* block = reinterpret_cast<const __m128i*>(bytes.data() + at);
-        const __m128i any =
-            _mm_or_si128(_mm_or_si128(_mm_loadu_si128(block), _mm_loadu_si128(block + 1)),
-                         _mm_or_si128(_mm_loadu_si128(block + 2), _mm_loadu_si128(block + 3)));
-        if (_mm_movemask_epi8(any) != 0) break;
-    }
-    for (; bytes.size() - at >= 32; at += 32) {
-        const auto* block = reinterpret_cast<const __m128i*>(bytes.data() + at);
-        const auto high = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_loadu_si128(block))) |
-                          static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_loadu_si128(block + 1)))
-                              << 16;
-        if (high != 0) return at + static_cast<std::size_t>(std::countr_zero(high));
-    }
-#endif
-    while (at < bytes.size() && static_cast<unsigned char>(bytes[at]) < 0x80) ++at;
-    return at;
-}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
@@ -216,9 +187,19 @@ TEncodingDetector::TEncodingDetector() = default;
 TEncodingDetector::~TEncodingDetector() = default;
 
 void TEncodingDetector::Feed(std::string_view bytes) {
+    if (fValidUtf8) CheckUtf8(bytes);
+    Keep(bytes);
+}
+
+void TEncodingDetector::FeedAscii(std::string_view bytes) {
+    // An ASCII byte where a sequence wanted its next byte ends the UTF-8.
+    if (fUtf8.Needed > 0 && !bytes.empty()) fValidUtf8 = false;
+    Keep(bytes);
+}
+
+void TEncodingDetector::Keep(std::string_view bytes) {
     if (fHead.size() < DeclarationReach)
         fHead.append(bytes.substr(0, DeclarationReach - fHead.size()));
-    if (fValidUtf8) CheckUtf8(bytes);
     // Only bytes that are not UTF-8 are ever guessed at, so a UTF-8 file is
     // never copied: the sample starts with the piece that shows it is not.
     if (!fValidUtf8 && fSample.size() < SampleSize)
@@ -239,11 +220,18 @@ void TEncodingDetector::CheckUtf8(std::string_view bytes) {
             state.High = 0xBF;
             continue;
         }
-        if (byte < 0x80) {
-            // Markup is mostly ASCII, and a run of it is passed in blocks.
-            at = AsciiRunEnd(bytes, at) - 1;
+        // Between characters whole blocks are checked at once; what is left
+        // is checked here byte by byte.
+        const TUtf8Blocks blocks = CheckUtf8Blocks(bytes, at);
+        if (!blocks.Valid) {
+            fValidUtf8 = false;
+            return;
+        }
+        if (blocks.End > at) {
+            at = blocks.End - 1;
             continue;
         }
+        if (byte < 0x80) continue;
         // The second byte's narrower range rules out overlong forms,
         // surrogates and code points above U+10FFFF.
         if (byte >= 0xC2 && byte <= 0xDF) {

@@ -27,6 +27,9 @@ class TEncodingDetector {
 
     // The next bytes of the file; a UTF-8 sequence may be split between calls.
     void Feed(std::string_view bytes);
+    // The next bytes of the file, which the caller has already found all
+    // below 0x80: none of them needs checking.
+    void FeedAscii(std::string_view bytes);
     TTextEncoding Result() const;
 
   private:
@@ -38,6 +41,7 @@ class TEncodingDetector {
     };
 
     void CheckUtf8(std::string_view bytes);
+    void Keep(std::string_view bytes);
 
     std::string fHead;  // the first DeclarationReach bytes
     std::string fSample;

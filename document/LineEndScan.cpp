@@ -9,57 +9,92 @@
 namespace {
 
 bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
+bool IsAscii(char c) { return static_cast<unsigned char>(c) < 0x80; }
 
-const char* FindLineEndByByte(const char* p, const char* to) noexcept {
-    while (p < to && !IsLineEnd(*p)) ++p;
-    return p;
+// The bits of mask below the one for the byte at stop.
+std::uint64_t BitsBefore(std::uint64_t mask, int stop) {
+    return mask & ((std::uint64_t{1} << stop) - 1);
+}
+
+TLineEndScan ScanByByte(const char* p, const char* to, bool ascii) noexcept {
+    for (; p < to && !IsLineEnd(*p); ++p) ascii = ascii && IsAscii(*p);
+    return {p, ascii};
 }
 
 #if defined(__x86_64__)
 
-const char* FindLineEndSse2(const char* p, const char* to) noexcept {
+// The top bit of every byte ORed into one block: a byte from 0x80 up leaves
+// its sign there, and one movemask at the end tells the whole run.
+TLineEndScan ScanSse2(const char* p, const char* to, bool ascii) noexcept {
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i cr = _mm_set1_epi8('\r');
+    __m128i passed = _mm_setzero_si128();
     for (; to - p >= 16; p += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr));
         const int mask = _mm_movemask_epi8(hits);
-        if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
+        if (mask != 0) {
+            const int stop = __builtin_ctz(static_cast<unsigned>(mask));
+            const auto high = static_cast<std::uint64_t>(_mm_movemask_epi8(bytes));
+            return {p + stop,
+                    ascii && _mm_movemask_epi8(passed) == 0 && BitsBefore(high, stop) == 0};
+        }
+        passed = _mm_or_si128(passed, bytes);
     }
-    return FindLineEndByByte(p, to);
+    return ScanByByte(p, to, ascii && _mm_movemask_epi8(passed) == 0);
 }
 
-__attribute__((target("avx2"))) std::uint32_t LineEndMask(const char* p, __m256i lf, __m256i cr) {
-    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    const __m256i hits =
-        _mm256_or_si256(_mm256_cmpeq_epi8(bytes, lf), _mm256_cmpeq_epi8(bytes, cr));
-    return static_cast<std::uint32_t>(_mm256_movemask_epi8(hits));
+__attribute__((target("avx2"))) __m256i LineEnds(__m256i bytes) {
+    return _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\n')),
+                           _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\r')));
 }
 
-// Long lines are scanned 64 bytes a step, so that the loop's own cost stays
-// below that of bringing the bytes in.
-__attribute__((target("avx2"))) const char* FindLineEndAvx2(const char* p,
-                                                            const char* to) noexcept {
-    const __m256i lf = _mm256_set1_epi8('\n');
-    const __m256i cr = _mm256_set1_epi8('\r');
+__attribute__((target("avx2"))) std::uint64_t Mask64(__m256i low, __m256i high) {
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
+           std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(high))} << 32;
+}
+
+__attribute__((target("avx2"))) __m256i Load(const char* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+// A long line is passed 128 bytes a step, so that the loop's own cost stays
+// below that of bringing the bytes in; the step that holds a line end is
+// looked into 64 bytes at a time.
+__attribute__((target("avx2"))) TLineEndScan ScanAvx2(const char* p, const char* to) noexcept {
+    __m256i passed = _mm256_setzero_si256();
+    for (; to - p >= 128; p += 128) {
+        const __m256i first = _mm256_or_si256(Load(p), Load(p + 32));
+        const __m256i second = _mm256_or_si256(Load(p + 64), Load(p + 96));
+        const __m256i ends =
+            _mm256_or_si256(_mm256_or_si256(LineEnds(Load(p)), LineEnds(Load(p + 32))),
+                            _mm256_or_si256(LineEnds(Load(p + 64)), LineEnds(Load(p + 96))));
+        if (_mm256_movemask_epi8(ends) != 0) break;
+        passed = _mm256_or_si256(passed, _mm256_or_si256(first, second));
+    }
     for (; to - p >= 64; p += 64) {
-        const std::uint64_t low = LineEndMask(p, lf, cr);
-        const std::uint64_t high = LineEndMask(p + 32, lf, cr);
-        const std::uint64_t mask = low | high << 32;
-        if (mask != 0) return p + __builtin_ctzll(mask);
+        const __m256i low = Load(p);
+        const __m256i high = Load(p + 32);
+        const std::uint64_t ends = Mask64(LineEnds(low), LineEnds(high));
+        if (ends != 0) {
+            const int stop = __builtin_ctzll(ends);
+            return {p + stop,
+                    _mm256_movemask_epi8(passed) == 0 && BitsBefore(Mask64(low, high), stop) == 0};
+        }
+        passed = _mm256_or_si256(passed, _mm256_or_si256(low, high));
     }
-    return FindLineEndSse2(p, to);
+    return ScanSse2(p, to, _mm256_movemask_epi8(passed) == 0);
 }
 
 #endif
 
 }  // namespace
 
-const char* FindLineEnd(const char* from, const char* to) noexcept {
+TLineEndScan ScanToLineEnd(const char* from, const char* to) noexcept {
 #if defined(__x86_64__)
     static const bool hasAvx2 = __builtin_cpu_supports("avx2");
-    return hasAvx2 ? FindLineEndAvx2(from, to) : FindLineEndSse2(from, to);
+    return hasAvx2 ? ScanAvx2(from, to) : ScanSse2(from, to, true);
 #else
-    return FindLineEndByByte(from, to);
+    return ScanByByte(from, to, true);
 #endif
 }

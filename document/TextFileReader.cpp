@@ -17,6 +17,9 @@ namespace {
 // the bytes of later lines that the last step brings along are copied back
 // into the buffer, so a step bounds that copy.
 constexpr std::size_t MaxLongLineStep = std::size_t{1} << 20;
+// A long line is scanned and passed on in pieces this large, so that what the
+// scan brought into the cache is still there when the piece is passed on.
+constexpr std::ptrdiff_t CachedPiece = 32 * 1024;
 
 }  // namespace
 
@@ -37,23 +40,33 @@ std::size_t TTextFileReader::ReadInto(char* into, std::size_t room) {
     const std::size_t count = remaining < room ? static_cast<std::size_t>(remaining) : room;
     if (fFile.ReadAll(into, count) != count) throw EReadError("Stream read error");
     fFilePos += count;
-    if (OnBytesRead) OnBytesRead(std::string_view(into, count));
     return count;
 }
 
+void TTextFileReader::Pass(const char* from, const char* to, bool ascii) {
+    if (OnBytesRead && from < to)
+        OnBytesRead(std::string_view(from, static_cast<std::size_t>(to - from)), ascii);
+}
+
 void TTextFileReader::RefillBuffer() {
-    fDataEnd += ReadInto(fBuffer + fDataEnd, fBufferSize - fDataEnd);
+    const std::size_t count = ReadInto(fBuffer + fDataEnd, fBufferSize - fDataEnd);
+    Pass(fBuffer + fDataEnd, fBuffer + fDataEnd + count, false);
+    fDataEnd += count;
 }
 
 TTextFileReader::TLineEnd TTextFileReader::FindEnd(const char* from, const char* end) {
-    const char* p = FindLineEnd(from, end);
+    return LineEndAt(ScanToLineEnd(from, end), end);
+}
+
+TTextFileReader::TLineEnd TTextFileReader::LineEndAt(TLineEndScan scan, const char* end) {
+    const auto [p, ascii] = scan;
     const bool fileHasMore = fFilePos < fFileSize;
-    if (p == end) return {p, fileHasMore ? nullptr : end};
-    if (*p == '\n') return {p, p + 1};
-    if (p + 1 == end) return {p, fileHasMore ? nullptr : end};
-    if (p[1] != '\n') return {p, p + 1};
+    if (p == end) return {p, fileHasMore ? nullptr : end, ascii};
+    if (*p == '\n') return {p, p + 1, ascii};
+    if (p + 1 == end) return {p, fileHasMore ? nullptr : end, ascii};
+    if (p[1] != '\n') return {p, p + 1, ascii};
     fCrLfSeen = true;
-    return {p, p + 2};
+    return {p, p + 2, ascii};
 }
 
 std::string_view TTextFileReader::TakeLine(const char* end, const char* next) {
@@ -101,9 +114,13 @@ TLineText TTextFileReader::ReadLongLine(std::size_t scanned) {
     std::memcpy(line, fBuffer, fDataEnd);
     std::size_t held = fDataEnd;
     fDataEnd = 0;
+    // What the buffer held was passed on as it was read; the rest is passed
+    // on as it is scanned, while it is still in the cache.
+    const char* passed = line + held;
     for (;;) {
-        const TLineEnd found = FindEnd(line + scanned, line + held);
+        const TLineEnd found = ScanLongLine(line + scanned, line + held, passed);
         if (found.Next != nullptr) {
+            Pass(passed, line + held, false);
             KeepRest(found.Next, line + held);
             fLongLine.SetLength(static_cast<std::size_t>(found.Stop - line));
             fLongLine.FitRoom();
@@ -115,6 +132,23 @@ TLineText TTextFileReader::ReadLongLine(std::size_t scanned) {
                              " bytes");
         scanned = static_cast<std::size_t>(found.Stop - line);
         held += ReadInto(line + held, std::min({room, held, MaxLongLineStep}));
+    }
+}
+
+TTextFileReader::TLineEnd TTextFileReader::ScanLongLine(const char* from, const char* end,
+                                                        const char*& passed) {
+    for (;;) {
+        const char* pieceEnd = from + std::min<std::ptrdiff_t>(CachedPiece, end - from);
+        const TLineEndScan scan = ScanToLineEnd(from, pieceEnd);
+        if (scan.End < pieceEnd || pieceEnd == end) {
+            const TLineEnd found = LineEndAt(scan, end);
+            Pass(passed, found.ScannedEnd(), found.Ascii);
+            passed = std::max(passed, found.ScannedEnd());
+            return found;
+        }
+        Pass(passed, pieceEnd, scan.Ascii);
+        passed = std::max(passed, pieceEnd);
+        from = pieceEnd;
     }
 }
 

@@ -241,6 +241,19 @@ TEST(EncodedFiles, LoadingSeesEveryByteOfTheFile) {
         {"behind more short lines than a buffer holds", manyShortLines + RussianPage(Koi8R), Koi8R},
         {"long UTF-8", longUtf8, Utf8},
     };
+    std::vector<std::pair<std::string, std::string>> utf8Files, notUtf8Files;
+    // A long line is read in steps and checked in pieces: a character may
+    // straddle either boundary, and an unfinished one may end either.
+    for (std::size_t boundary = 2 * TTextFileReader::InitialBufferSize; boundary <= 300000;
+         boundary *= 2) {
+        for (std::size_t at = boundary - 3; at <= boundary; ++at) {
+            const std::string before(at, 'x'), after(5000, 'y');
+            const std::string name = "at " + std::to_string(at);
+            utf8Files.push_back({name, before + "\xF0\x9F\x98\x80" + after});
+            notUtf8Files.push_back({name, before + "\xF0\x9F\x98" + after});
+            notUtf8Files.push_back({name + " in CP1251", before + "\xCF\xF0\xE8" + after});
+        }
+    }
     TTempFolder folder;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -248,6 +261,15 @@ TEST(EncodedFiles, LoadingSeesEveryByteOfTheFile) {
         TLineStore store;
         store.LoadFile(folder / "f");
         EXPECT_EQ(EncodingName(store.Encoding()), EncodingName(c.expected));
+    }
+    for (const auto& [files, isUtf8] : {std::pair{utf8Files, true}, {notUtf8Files, false}}) {
+        for (const auto& [name, bytes] : files) {
+            SCOPED_TRACE(name);
+            WriteBytes(folder / "f", bytes);
+            TLineStore store;
+            store.LoadFile(folder / "f");
+            EXPECT_EQ(store.Encoding() == Utf8, isUtf8);
+        }
     }
     WriteBytes(folder / "f", longUtf8 + "\xFF");
     TLineStore store;

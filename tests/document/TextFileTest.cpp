@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "LineStore.h"
 #include "StoreFixtures.h"
 #include "TempFolder.h"
+#include "TextChunkFiller.h"
 #include "TextFileReader.h"
 
 namespace {
@@ -174,6 +176,48 @@ TEST(TextFileFormat, CrLfAcrossAReadStepOfALongLineIsOneLineEnd) {
             EXPECT_EQ(LinesOf(store), (Lines{first, "y", first}));
             EXPECT_TRUE(store.CrLfLineEnds());
         }
+    }
+}
+
+// What looks at the whole file as it loads must see each byte once, in
+// order, and be told "ASCII" only of bytes that are.
+TEST(TextFileReader, PassesOnEveryByteOnceInFileOrder) {
+    const std::size_t step = 2 * TTextFileReader::InitialBufferSize;
+    std::string withCharacters(300000, 'x');
+    for (const std::size_t at : {step - 1, 2 * step - 2, 4 * step - 1, std::size_t{250000}})
+        withCharacters.replace(at, 2, "\xC3\xA9");
+    const std::string plain(300000, 'x');
+    std::string shortLines;
+    while (shortLines.size() < 3 * TTextFileReader::InitialBufferSize)
+        shortLines += "<p>\xD0\x96 " + std::to_string(shortLines.size()) + "</p>\r\n";
+    const struct {
+        const char* name;
+        std::string file;
+    } cases[] = {
+        {"a long line with characters across read steps, then short lines",
+         withCharacters + "\r\n" + shortLines},
+        {"a long line ending with CR at a read step",
+         plain.substr(0, 2 * step - 1) + "\r\n\xC3\xA9"},
+        {"only ASCII", plain + "\n" + plain},
+        {"only short lines", shortLines},
+        {"one long line of characters", withCharacters},
+    };
+    TTempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(folder / "f", c.file);
+        TTextFileReader reader(folder / "f");
+        TTextChunkFiller filler(reader.FileSize());
+        std::string passed;
+        reader.OnBytesRead = [&passed](std::string_view bytes, bool ascii) {
+            const bool allAscii = std::all_of(bytes.begin(), bytes.end(), [](char byte) {
+                return static_cast<unsigned char>(byte) < 0x80;
+            });
+            EXPECT_TRUE(allAscii || !ascii) << "at " << passed.size();
+            passed += bytes;
+        };
+        while (!reader.AtEnd()) reader.ReadNextLine(filler).Release();
+        EXPECT_TRUE(passed == c.file) << passed.size() << " bytes passed of " << c.file.size();
     }
 }
 

@@ -1,0 +1,176 @@
+#include "Utf8Blocks.h"
+
+#include <cstdint>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace {
+
+constexpr std::size_t BlockSize = 64;
+
+bool IsAscii(unsigned char byte) { return byte < 0x80; }
+
+std::size_t SequenceLength(unsigned char lead) { return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2; }
+
+// Where the character that end cuts begins, or end when it cuts none.
+std::size_t SequenceStartBefore(std::string_view bytes, std::size_t from, std::size_t end) {
+    for (std::size_t back = 1; back <= 3 && back <= end - from; ++back) {
+        const auto byte = static_cast<unsigned char>(bytes[end - back]);
+        if (IsAscii(byte)) return end;
+        if (byte >= 0xC0) return SequenceLength(byte) > back ? end - back : end;
+    }
+    return end;
+}
+
+#if defined(__x86_64__)
+
+// Each pair of neighbouring bytes is classed by three table lookups, on the
+// first byte's high and low nibbles and the second byte's high nibble; a
+// bit left set in all three names a rule the pair breaks.
+constexpr std::uint8_t TooShort = 1 << 0;      // a lead byte then no continuation
+constexpr std::uint8_t TooLong = 1 << 1;       // ASCII then a continuation
+constexpr std::uint8_t Overlong3 = 1 << 2;     // E0 then 80..9F
+constexpr std::uint8_t TooLarge = 1 << 3;      // F4 then 90..BF, or F5.. then 90..BF
+constexpr std::uint8_t Surrogate = 1 << 4;     // ED then A0..BF
+constexpr std::uint8_t Overlong2 = 1 << 5;     // C0 or C1 then a continuation
+constexpr std::uint8_t TooLarge1000 = 1 << 6;  // F5.. then 80..8F
+constexpr std::uint8_t Overlong4 = 1 << 6;     // F0 then 80..8F
+constexpr std::uint8_t TwoConts = 1 << 7;      // two continuations: right only inside
+                                               // a character of three or four bytes
+constexpr std::uint8_t Carry = TooShort | TooLong | TwoConts;
+
+__attribute__((target("avx2"))) __m256i Table(const std::uint8_t (&t)[16]) {
+    const __m128i half = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t));
+    return _mm256_broadcastsi128_si256(half);
+}
+
+// clang-format off
+// By the first byte's high nibble.
+constexpr std::uint8_t FirstHighTable[16] = {
+    TooLong, TooLong, TooLong, TooLong, TooLong, TooLong, TooLong, TooLong,  // ASCII
+    TwoConts, TwoConts, TwoConts, TwoConts,                                  // continuations
+    TooShort | Overlong2,                                                    // C_
+    TooShort,                                                                // D_
+    TooShort | Overlong3 | Surrogate,                                        // E_
+    TooShort | TooLarge | TooLarge1000 | Overlong4,                          // F_
+};
+
+// By the first byte's low nibble.
+constexpr std::uint8_t FirstLowTable[16] = {
+    Carry | Overlong3 | Overlong2 | Overlong4,                               // _0
+    Carry | Overlong2,                                                       // _1
+    Carry, Carry,                                                            // _2, _3
+    Carry | TooLarge,                                                        // _4
+    Carry | TooLarge | TooLarge1000, Carry | TooLarge | TooLarge1000,        // _5, _6
+    Carry | TooLarge | TooLarge1000, Carry | TooLarge | TooLarge1000,        // _7, _8
+    Carry | TooLarge | TooLarge1000, Carry | TooLarge | TooLarge1000,        // _9, _A
+    Carry | TooLarge | TooLarge1000, Carry | TooLarge | TooLarge1000,        // _B, _C
+    Carry | TooLarge | TooLarge1000 | Surrogate,                             // _D
+    Carry | TooLarge | TooLarge1000, Carry | TooLarge | TooLarge1000,        // _E, _F
+};
+
+// By the second byte's high nibble.
+constexpr std::uint8_t SecondHighTable[16] = {
+    TooShort, TooShort, TooShort, TooShort, TooShort, TooShort, TooShort, TooShort,  // ASCII
+    TooLong | Overlong2 | TwoConts | Overlong3 | TooLarge1000 | Overlong4,   // 8_
+    TooLong | Overlong2 | TwoConts | Overlong3 | TooLarge,                   // 9_
+    TooLong | Overlong2 | TwoConts | Surrogate | TooLarge,                   // A_
+    TooLong | Overlong2 | TwoConts | Surrogate | TooLarge,                   // B_
+    TooShort, TooShort, TooShort, TooShort,                                  // lead bytes
+};
+// clang-format on
+
+struct TTables {
+    __m256i FirstHigh, FirstLow, SecondHigh;
+};
+
+// The block's bytes moved on by N, with the last N of the block before in
+// front: each byte meets the one N places before it.
+template <int N>
+__attribute__((target("avx2"))) __m256i Before(__m256i block, __m256i previous) {
+    const __m256i straddle = _mm256_permute2x128_si256(previous, block, 0x21);
+    return _mm256_alignr_epi8(block, straddle, 16 - N);
+}
+
+__attribute__((target("avx2"))) __m256i HighNibbles(__m256i bytes) {
+    return _mm256_and_si256(_mm256_srli_epi16(bytes, 4), _mm256_set1_epi8(0x0F));
+}
+
+[[gnu::always_inline]] inline __attribute__((target("avx2"))) __m256i Errors(
+    __m256i block, __m256i previous, const TTables& tables) {
+    const __m256i first = Before<1>(block, previous);
+    const __m256i broken = _mm256_and_si256(
+        _mm256_and_si256(
+            _mm256_shuffle_epi8(tables.FirstHigh, HighNibbles(first)),
+            _mm256_shuffle_epi8(tables.FirstLow, _mm256_and_si256(first, _mm256_set1_epi8(0x0F)))),
+        _mm256_shuffle_epi8(tables.SecondHigh, HighNibbles(block)));
+    // Saturating subtraction leaves the top bit set exactly for a byte two
+    // places after a lead of three or more bytes, or three after one of four.
+    const __m256i third = _mm256_subs_epu8(Before<2>(block, previous), _mm256_set1_epi8(0x60));
+    const __m256i fourth = _mm256_subs_epu8(Before<3>(block, previous), _mm256_set1_epi8(0x70));
+    const __m256i mustContinue =
+        _mm256_and_si256(_mm256_or_si256(third, fourth), _mm256_set1_epi8(static_cast<char>(0x80)));
+    return _mm256_xor_si256(mustContinue, broken);
+}
+
+// Non-zero where the block ends inside a character: a lead byte among the
+// last three with too few bytes after it.
+__attribute__((target("avx2"))) __m256i EndsInside(__m256i block) {
+    const __m256i limits =
+        _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                         -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, static_cast<char>(0xF0 - 1),
+                         static_cast<char>(0xE0 - 1), static_cast<char>(0xC0 - 1));
+    return _mm256_subs_epu8(block, limits);
+}
+
+__attribute__((target("avx2"))) TUtf8Blocks CheckAvx2(std::string_view bytes, std::size_t at) {
+    const TTables tables{Table(FirstHighTable), Table(FirstLowTable), Table(SecondHighTable)};
+    // The check starts at a sequence boundary, which is what ASCII before it gives.
+    __m256i previous = _mm256_setzero_si256();
+    __m256i endsInside = _mm256_setzero_si256();
+    __m256i errors = _mm256_setzero_si256();
+    for (; bytes.size() - at >= BlockSize; at += BlockSize) {
+        const auto* p = reinterpret_cast<const __m256i*>(bytes.data() + at);
+        const __m256i low = _mm256_loadu_si256(p);
+        const __m256i high = _mm256_loadu_si256(p + 1);
+        if (_mm256_movemask_epi8(_mm256_or_si256(low, high)) == 0) {
+            errors = _mm256_or_si256(errors, endsInside);
+            endsInside = _mm256_setzero_si256();
+        } else {
+            errors = _mm256_or_si256(errors, Errors(low, previous, tables));
+            errors = _mm256_or_si256(errors, Errors(high, low, tables));
+            endsInside = EndsInside(high);
+        }
+        previous = high;
+    }
+    return {at, _mm256_testz_si256(errors, errors) != 0};
+}
+
+#endif
+
+// Passes whole blocks of ASCII only.
+TUtf8Blocks CheckAsciiBlocks(std::string_view bytes, std::size_t at) {
+    for (; bytes.size() - at >= BlockSize; at += BlockSize) {
+        unsigned char any = 0;
+        for (std::size_t i = 0; i < BlockSize; ++i)
+            any |= static_cast<unsigned char>(bytes[at + i]);
+        if (!IsAscii(any)) break;
+    }
+    return {at, true};
+}
+
+}  // namespace
+
+TUtf8Blocks CheckUtf8Blocks(std::string_view bytes, std::size_t from) noexcept {
+#if defined(__x86_64__)
+    static const bool hasAvx2 = __builtin_cpu_supports("avx2");
+    if (hasAvx2) {
+        const TUtf8Blocks checked = CheckAvx2(bytes, from);
+        if (!checked.Valid) return checked;
+        return {SequenceStartBefore(bytes, from, checked.End), true};
+    }
+#endif
+    return CheckAsciiBlocks(bytes, from);
+}
