@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -59,8 +60,11 @@ void ReportMemory(const std::string& path, double fileBytes) {
 }
 
 void BenchLoad(const std::string& path, double fileBytes, bool oneLine) {
+    // A small file loads in tens of microseconds, where one timing is at the
+    // mercy of the scheduler: it gets more timings, so its median holds.
+    const int runs = Runs * std::max(1, static_cast<int>(4 * 1048576 / fileBytes));
     std::vector<double> ours, naive;
-    for (int run = 0; run < Runs; ++run) {
+    for (int run = 0; run < runs; ++run) {
         {
             const auto start = Clock::now();
             std::vector<std::string> lines = NaiveLoad(path);
@@ -74,7 +78,7 @@ void BenchLoad(const std::string& path, double fileBytes, bool oneLine) {
         }
     }
     const double mb = fileBytes / 1e6;
-    std::printf("  load: median %.3f s (%.0f MB/s); baseline median %.3f s (%.0f MB/s); ",
+    std::printf("  load, median of %d: %.6f s (%.0f MB/s); baseline %.6f s (%.0f MB/s); ", runs,
                 Median(ours), mb / Median(ours), Median(naive), mb / Median(naive));
     // A single line leaves nothing to split, so there the baseline is only
     // to be matched.

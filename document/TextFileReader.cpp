@@ -19,7 +19,7 @@ namespace {
 constexpr std::size_t MaxLongLineStep = std::size_t{1} << 20;
 // A long line is scanned and passed on in pieces this large, so that what the
 // scan brought into the cache is still there when the piece is passed on.
-constexpr std::ptrdiff_t CachedPiece = 32 * 1024;
+constexpr std::ptrdiff_t CachedPiece = 16 * 1024;
 
 }  // namespace
 
