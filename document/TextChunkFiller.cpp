@@ -35,7 +35,10 @@ constexpr std::size_t MaxChunkedLength = std::size_t{64} << 10;
 constexpr std::size_t BlockAlignment = 8;
 constexpr std::size_t RedZone = 8;
 #else
-constexpr std::size_t BlockAlignment = 4;
+// Texts need no alignment: their header is read byte by byte, and a pad
+// after each of the many short lines of a big file would add up to a
+// noticeable part of it.
+constexpr std::size_t BlockAlignment = 1;
 constexpr std::size_t RedZone = 0;
 #endif
 
@@ -52,6 +55,7 @@ TTextChunkFiller::~TTextChunkFiller() {
 }
 
 TLineText TTextChunkFiller::Store(std::string_view bytes) {
+    Consume(bytes.size() + 1);
     if (bytes.empty()) return TLineText();
     if (bytes.size() > MaxChunkedLength) return TLineText::Copy(bytes);
     const auto length = static_cast<std::uint32_t>(bytes.size());
@@ -68,14 +72,19 @@ TLineText TTextChunkFiller::Store(std::string_view bytes) {
 
     fUsed += blockSize;
     ++fChunk->References;
-    fBytesToCome -= fBytesToCome < length ? fBytesToCome : length;
     return TLineText(block);
+}
+
+void TTextChunkFiller::Consume(std::uint64_t bytes) {
+    fBytesToCome -= fBytesToCome < bytes ? fBytesToCome : bytes;
 }
 
 void TTextChunkFiller::OpenNewChunk() {
     if (fChunk != nullptr) DropReference(fChunk);
     fChunk = nullptr;
-    void* memory = LargeMemory::AllocateAlignedChunk(fBytesToCome >= ChunkSize / 2);
+    // A huge page is resident whole however little of it is used: the last
+    // chunk of a load takes small pages, so only what it holds is resident.
+    void* memory = LargeMemory::AllocateAlignedChunk(fBytesToCome >= ChunkSize);
     fChunk = static_cast<TChunk*>(memory);
     fChunk->References = 1;
     fUsed = FirstBlockOffset;
