@@ -25,9 +25,6 @@ namespace {
 
 constexpr std::size_t ChunkSize = LargeMemory::HugePageSize;
 constexpr std::size_t FirstBlockOffset = 8;
-// Longer lines get a block of their own, so a chunk never wastes much room
-// at its end and a huge line is freed as soon as it goes.
-constexpr std::size_t MaxChunkedLength = std::size_t{64} << 10;
 
 #ifdef VELMORA_ADDRESS_SANITIZER
 // Under AddressSanitizer the bytes after each terminating NUL stay poisoned, so
@@ -57,17 +54,19 @@ TTextChunkFiller::~TTextChunkFiller() {
 TLineText TTextChunkFiller::Store(std::string_view bytes) {
     Consume(bytes.size() + 1);
     if (bytes.empty()) return TLineText();
-    if (bytes.size() > MaxChunkedLength) return TLineText::Copy(bytes);
-    const auto length = static_cast<std::uint32_t>(bytes.size());
-    const std::size_t textEnd = TLineText::HeaderSize + length + 1;
+    // Longer lines get a block of their own, so a chunk never wastes much
+    // room at its end and a huge line is freed as soon as it goes.
+    if (bytes.size() > TLineText::MaxChunkLength) return TLineText::Copy(bytes);
+    const auto length = static_cast<std::uint16_t>(bytes.size());
+    const std::size_t textEnd = TLineText::ChunkHeaderSize + length + 1;
     const std::size_t blockSize = RoundUp(textEnd + RedZone, BlockAlignment);
     if (fChunk == nullptr || fUsed + blockSize > ChunkSize) OpenNewChunk();
 
     char* block = reinterpret_cast<char*>(fChunk) + fUsed;
     ASAN_UNPOISON_MEMORY_REGION(block, textEnd);
-    const std::uint32_t header = length | TLineText::InChunkFlag;
-    std::memcpy(block, &header, TLineText::HeaderSize);
-    std::memcpy(block + TLineText::HeaderSize, bytes.data(), length);
+    const auto header = static_cast<std::uint16_t>(length << 1 | TLineText::ChunkTag);
+    std::memcpy(block, &header, TLineText::ChunkHeaderSize);
+    std::memcpy(block + TLineText::ChunkHeaderSize, bytes.data(), length);
     block[textEnd - 1] = '\0';
 
     fUsed += blockSize;
