@@ -170,7 +170,7 @@ void MeasureAll(const char* self, const std::filesystem::path& folder) {
             growths.push_back((m.PeakBytes - m.BytesBefore) / fileBytes);
         }
         std::printf(
-            "%-45s %.3f s (target <= %.1f s), %.2f x the load; peak resident %.2f x the file "
+            "%-45s %.3f s (target <= %.1f s), %.2f x the load; peak resident %.3f x the file "
             "(target <= 3), %.2f x above the resident size before\n",
             command.Label, Median(seconds), command.TargetSeconds, Median(ratios), Median(peaks),
             Median(growths));

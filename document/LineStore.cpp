@@ -155,7 +155,7 @@ void TLineStore::AddLines(const TLineStore& source) {
         const int first = fCount;
         const int needed = first + n;
         if (needed > fCapacity) SetCapacity((needed + 15) / 16 * 16);
-        std::uint64_t bytes = 0;
+        std::uint64_t bytes = n;
         for (int i = 0; i < n; ++i) bytes += source.GetLine(i).size();
         TTextChunkFiller filler(bytes);
         for (int i = 0; i < n; ++i) {
@@ -432,6 +432,9 @@ void TLineStore::LoadFrom(TTextFileReader& reader) {
         };
         try {
             while (!reader.AtEnd()) AppendInBracket(reader.ReadNextLine(filler));
+            // The records grew by steps with no end in sight; a big file's
+            // room for lines it does not have would stay resident.
+            SetCapacity(fCount);
         } catch (...) {
             reader.OnBytesRead = nullptr;
             throw;

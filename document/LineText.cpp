@@ -91,11 +91,14 @@ TLineText TLineText::Placed(void* allocation, std::size_t pad, std::size_t capac
     return text;
 }
 
-std::uint32_t TLineText::Header() const noexcept { return ReadWord(fBlock); }
-
 std::string_view TLineText::View() const noexcept {
     if (fBlock == nullptr) return std::string_view("", 0);
-    return std::string_view(fBlock + HeaderSize, Header() & MaxLength);
+    if (InChunk()) {
+        std::uint16_t header;
+        std::memcpy(&header, fBlock, ChunkHeaderSize);
+        return std::string_view(fBlock + ChunkHeaderSize, header >> 1);
+    }
+    return std::string_view(fBlock + HeaderSize, ReadWord(fBlock) >> 1);
 }
 
 bool TLineText::Overlaps(std::string_view bytes) const noexcept {
@@ -126,7 +129,7 @@ void TLineText::SetCapacity(std::size_t capacity) noexcept {
 }
 
 void TLineText::SetLength(std::size_t length) noexcept {
-    WriteWord(fBlock, length);
+    WriteWord(fBlock, length << 1);
     Room()[length] = '\0';
 }
 
@@ -200,7 +203,7 @@ void TLineText::ShrinkIfFarTooLarge() noexcept {
 
 void TLineText::Release() noexcept {
     if (fBlock == nullptr) return;
-    if (Header() & InChunkFlag)
+    if (InChunk())
         TTextChunkFiller::ReleaseChunkText(fBlock);
     else
         LargeMemory::Free(Allocation(), BlockSize());

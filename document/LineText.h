@@ -12,12 +12,14 @@ class TTextChunkFiller;
 // calls Release exactly once, because records are moved with memmove and a
 // destructor would run on stale copies.
 //
-// The pointer points at a 32-bit length word (with a flag for texts that live
-// in a shared chunk), which the bytes and a NUL that is not part of the text
-// follow. A text in a block of its own also has a capacity word just before
-// the length word, and room for that many bytes and the NUL: edits change such
-// a block in place, so typing into a long line costs no copy of it. Such a
-// block may start with a pad that places the bytes where a reader wants them.
+// The pointer points at a length header, which the bytes and a NUL that is
+// not part of the text follow. The lowest bit of the header's first byte tells
+// the two kinds of text apart. A text in a shared chunk has a 16-bit header,
+// so the many short lines of a big file cost little beside their bytes. A text
+// in a block of its own has a 32-bit length word, a capacity word just before
+// it, and room for that many bytes and the NUL: edits change such a block in
+// place, so typing into a long line costs no copy of it. Such a block may
+// start with a pad that places the bytes where a reader wants them.
 class TLineText {
   public:
     // The longest line a text can hold.
@@ -65,13 +67,18 @@ class TLineText {
   private:
     friend class TTextChunkFiller;
 
-    static constexpr std::uint32_t InChunkFlag = 0x80000000;
+    // A header holds the length shifted left by one, its lowest bit set for a
+    // chunk text.
+    static constexpr unsigned ChunkTag = 1;
+    static constexpr std::size_t ChunkHeaderSize = sizeof(std::uint16_t);
     static constexpr std::size_t HeaderSize = sizeof(std::uint32_t);
+    // The longest text a chunk header can hold.
+    static constexpr std::size_t MaxChunkLength = 0x7FFF;
 
     explicit TLineText(char* block) : fBlock(block) {}
     static TLineText Placed(void* allocation, std::size_t pad, std::size_t capacity) noexcept;
-    std::uint32_t Header() const noexcept;
-    bool OwnsBlock() const noexcept { return fBlock != nullptr && !(Header() & InChunkFlag); }
+    bool InChunk() const noexcept { return static_cast<unsigned char>(*fBlock) & ChunkTag; }
+    bool OwnsBlock() const noexcept { return fBlock != nullptr && !InChunk(); }
     std::size_t Pad() const noexcept;
     char* Allocation() const noexcept { return fBlock - HeaderSize - Pad(); }
     std::size_t BlockSize() const noexcept;

@@ -25,9 +25,6 @@ namespace {
 
 constexpr std::size_t ChunkSize = LargeMemory::HugePageSize;
 constexpr std::size_t FirstBlockOffset = 8;
-// Longer lines get a block of their own, so a chunk never wastes much room
-// at its end and a huge line is freed as soon as it goes.
-constexpr std::size_t MaxChunkedLength = std::size_t{64} << 10;
 
 #ifdef VELMORA_ADDRESS_SANITIZER
 // Under AddressSanitizer the bytes after each terminating NUL stay poisoned, so
@@ -35,7 +32,10 @@ constexpr std::size_t MaxChunkedLength = std::size_t{64} << 10;
 constexpr std::size_t BlockAlignment = 8;
 constexpr std::size_t RedZone = 8;
 #else
-constexpr std::size_t BlockAlignment = 4;
+// Texts need no alignment: their header is read byte by byte, and a pad
+// after each of the many short lines of a big file would add up to a
+// noticeable part of it.
+constexpr std::size_t BlockAlignment = 1;
 constexpr std::size_t RedZone = 0;
 #endif
 
@@ -52,30 +52,38 @@ TTextChunkFiller::~TTextChunkFiller() {
 }
 
 TLineText TTextChunkFiller::Store(std::string_view bytes) {
+    Consume(bytes.size() + 1);
     if (bytes.empty()) return TLineText();
-    if (bytes.size() > MaxChunkedLength) return TLineText::Copy(bytes);
-    const auto length = static_cast<std::uint32_t>(bytes.size());
-    const std::size_t textEnd = TLineText::HeaderSize + length + 1;
+    // Longer lines get a block of their own, so a chunk never wastes much
+    // room at its end and a huge line is freed as soon as it goes.
+    if (bytes.size() > TLineText::MaxChunkLength) return TLineText::Copy(bytes);
+    const auto length = static_cast<std::uint16_t>(bytes.size());
+    const std::size_t textEnd = TLineText::ChunkHeaderSize + length + 1;
     const std::size_t blockSize = RoundUp(textEnd + RedZone, BlockAlignment);
     if (fChunk == nullptr || fUsed + blockSize > ChunkSize) OpenNewChunk();
 
     char* block = reinterpret_cast<char*>(fChunk) + fUsed;
     ASAN_UNPOISON_MEMORY_REGION(block, textEnd);
-    const std::uint32_t header = length | TLineText::InChunkFlag;
-    std::memcpy(block, &header, TLineText::HeaderSize);
-    std::memcpy(block + TLineText::HeaderSize, bytes.data(), length);
+    const auto header = static_cast<std::uint16_t>(length << 1 | TLineText::ChunkTag);
+    std::memcpy(block, &header, TLineText::ChunkHeaderSize);
+    std::memcpy(block + TLineText::ChunkHeaderSize, bytes.data(), length);
     block[textEnd - 1] = '\0';
 
     fUsed += blockSize;
     ++fChunk->References;
-    fBytesToCome -= fBytesToCome < length ? fBytesToCome : length;
     return TLineText(block);
+}
+
+void TTextChunkFiller::Consume(std::uint64_t bytes) {
+    fBytesToCome -= fBytesToCome < bytes ? fBytesToCome : bytes;
 }
 
 void TTextChunkFiller::OpenNewChunk() {
     if (fChunk != nullptr) DropReference(fChunk);
     fChunk = nullptr;
-    void* memory = LargeMemory::AllocateAlignedChunk(fBytesToCome >= ChunkSize / 2);
+    // A huge page is resident whole however little of it is used: the last
+    // chunk of a load takes small pages, so only what it holds is resident.
+    void* memory = LargeMemory::AllocateAlignedChunk(fBytesToCome >= ChunkSize);
     fChunk = static_cast<TChunk*>(memory);
     fChunk->References = 1;
     fUsed = FirstBlockOffset;

@@ -11,8 +11,9 @@
 // one is released, so deleting lines still frees memory.
 class TTextChunkFiller {
   public:
-    // expectedBytes sizes the page policy: huge pages are asked for only
-    // while at least a chunk's worth of text is still to come.
+    // expectedBytes, the texts to come with a line end each, sizes the page
+    // policy: huge pages are asked for only while at least a chunk's worth
+    // of text is still to come.
     explicit TTextChunkFiller(std::uint64_t expectedBytes);
     ~TTextChunkFiller();
     TTextChunkFiller(const TTextChunkFiller&) = delete;
@@ -27,6 +28,7 @@ class TTextChunkFiller {
     struct TChunk;
 
     void OpenNewChunk();
+    void Consume(std::uint64_t bytes);
     static void DropReference(TChunk* chunk) noexcept;
 
     TChunk* fChunk = nullptr;

@@ -86,7 +86,10 @@ TEST(TextFileFormat, AStoreNeverLoadedSavesCrLf) {
 
 TEST(TextFileFormat, LongLinesLoadWhole) {
     TTempFolder folder;
-    for (std::size_t length : {std::size_t{100000}, std::size_t{1} << 20}) {
+    // The first two are the longest line a text chunk holds and the
+    // shortest that gets a block of its own.
+    for (std::size_t length :
+         {std::size_t{0x7FFF}, std::size_t{0x8000}, std::size_t{100000}, std::size_t{1} << 20}) {
         SCOPED_TRACE(length);
         const std::string line(length, 'x');
         WriteBytes(folder / "long", line + "\nshort\n" + line);
@@ -94,6 +97,17 @@ TEST(TextFileFormat, LongLinesLoadWhole) {
         store.LoadFile(folder / "long");
         EXPECT_EQ(LinesOf(store), (Lines{line, "short", line}));
     }
+}
+
+TEST(TextFileFormat, ALoadedStoreKeepsNoRoomForMoreLines) {
+    TTempFolder folder;
+    WriteBytes(folder / "f", std::string(1000, '\n'));
+    TLineStore store;
+    store.LoadFile(folder / "f");
+    EXPECT_EQ(store.Count(), 1000);
+    EXPECT_EQ(store.Capacity(), 1000);
+    store.Add("more");
+    EXPECT_EQ(LinesOf(store).back(), "more");
 }
 
 TEST(TextFileFormat, CrLfAcrossTheBufferBoundaryIsOneLineEnd) {
