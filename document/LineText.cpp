@@ -1,6 +1,7 @@
 #include "LineText.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <functional>
 #include <new>
@@ -11,6 +12,10 @@
 #include "TextChunkFiller.h"
 
 namespace {
+
+// The kind of a text is told by the lowest bit of its header's first byte,
+// which is the lowest bit of the length word only where that byte comes first.
+static_assert(std::endian::native == std::endian::little);
 
 constexpr std::size_t WordSize = sizeof(std::uint32_t);
 // A malloc block is never much smaller than this, so a line grows by at
