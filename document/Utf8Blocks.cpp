@@ -98,6 +98,8 @@ __attribute__((target("avx2"))) __m256i HighNibbles(__m256i bytes) {
     return _mm256_and_si256(_mm256_srli_epi16(bytes, 4), _mm256_set1_epi8(0x0F));
 }
 
+// Forced inline: called out of line, twice a block, it made the whole check
+// take twice as long.
 [[gnu::always_inline]] inline __attribute__((target("avx2"))) __m256i Errors(
     __m256i block, __m256i previous, const TTables& tables) {
     const __m256i first = Before<1>(block, previous);
