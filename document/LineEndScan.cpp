@@ -54,34 +54,56 @@ __attribute__((target("avx2"))) std::uint64_t Mask64(__m256i low, __m256i high) 
            std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(high))} << 32;
 }
 
-__attribute__((target("avx2"))) __m256i Load(const char* p) {
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+// 64 bytes, as two halves.
+struct TBlock64 {
+    __m256i Low;
+    __m256i High;
+};
+
+__attribute__((target("avx2"))) TBlock64 Load64(const char* p) {
+    const auto* halves = reinterpret_cast<const __m256i*>(p);
+    return {_mm256_loadu_si256(halves), _mm256_loadu_si256(halves + 1)};
+}
+
+__attribute__((target("avx2"))) __m256i LineEnds(const TBlock64& block) {
+    return _mm256_or_si256(LineEnds(block.Low), LineEnds(block.High));
+}
+
+__attribute__((target("avx2"))) std::uint64_t LineEndBits(const TBlock64& block) {
+    return Mask64(LineEnds(block.Low), LineEnds(block.High));
+}
+
+__attribute__((target("avx2"))) __m256i Bytes(const TBlock64& block) {
+    return _mm256_or_si256(block.Low, block.High);
+}
+
+// The stop at the first of the block's line ends, whose bits are ends.
+__attribute__((target("avx2"))) TLineEndScan StopIn(const char* p, const TBlock64& block,
+                                                    std::uint64_t ends, __m256i passed) {
+    const int stop = __builtin_ctzll(ends);
+    return {p + stop, _mm256_movemask_epi8(passed) == 0 &&
+                          BitsBefore(Mask64(block.Low, block.High), stop) == 0};
 }
 
 // A long line is passed 128 bytes a step, so that the loop's own cost stays
-// below that of bringing the bytes in; the step that holds a line end is
-// looked into 64 bytes at a time.
+// below that of bringing the bytes in.
 __attribute__((target("avx2"))) TLineEndScan ScanAvx2(const char* p, const char* to) noexcept {
     __m256i passed = _mm256_setzero_si256();
     for (; to - p >= 128; p += 128) {
-        const __m256i first = _mm256_or_si256(Load(p), Load(p + 32));
-        const __m256i second = _mm256_or_si256(Load(p + 64), Load(p + 96));
-        const __m256i ends =
-            _mm256_or_si256(_mm256_or_si256(LineEnds(Load(p)), LineEnds(Load(p + 32))),
-                            _mm256_or_si256(LineEnds(Load(p + 64)), LineEnds(Load(p + 96))));
-        if (_mm256_movemask_epi8(ends) != 0) break;
-        passed = _mm256_or_si256(passed, _mm256_or_si256(first, second));
+        const TBlock64 first = Load64(p);
+        const TBlock64 second = Load64(p + 64);
+        if (_mm256_movemask_epi8(_mm256_or_si256(LineEnds(first), LineEnds(second))) != 0) {
+            if (const std::uint64_t ends = LineEndBits(first))
+                return StopIn(p, first, ends, passed);
+            return StopIn(p + 64, second, LineEndBits(second),
+                          _mm256_or_si256(passed, Bytes(first)));
+        }
+        passed = _mm256_or_si256(passed, _mm256_or_si256(Bytes(first), Bytes(second)));
     }
     for (; to - p >= 64; p += 64) {
-        const __m256i low = Load(p);
-        const __m256i high = Load(p + 32);
-        const std::uint64_t ends = Mask64(LineEnds(low), LineEnds(high));
-        if (ends != 0) {
-            const int stop = __builtin_ctzll(ends);
-            return {p + stop,
-                    _mm256_movemask_epi8(passed) == 0 && BitsBefore(Mask64(low, high), stop) == 0};
-        }
-        passed = _mm256_or_si256(passed, _mm256_or_si256(low, high));
+        const TBlock64 block = Load64(p);
+        if (const std::uint64_t ends = LineEndBits(block)) return StopIn(p, block, ends, passed);
+        passed = _mm256_or_si256(passed, Bytes(block));
     }
     return ScanSse2(p, to, _mm256_movemask_epi8(passed) == 0);
 }

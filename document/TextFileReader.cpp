@@ -43,14 +43,17 @@ std::size_t TTextFileReader::ReadInto(char* into, std::size_t room) {
     return count;
 }
 
-void TTextFileReader::Pass(const char* from, const char* to, bool ascii) {
-    if (OnBytesRead && from < to)
-        OnBytesRead(std::string_view(from, static_cast<std::size_t>(to - from)), ascii);
+void TTextFileReader::Pass(const char*& passed, const char* to, bool ascii) {
+    if (passed >= to) return;
+    if (OnBytesRead)
+        OnBytesRead(std::string_view(passed, static_cast<std::size_t>(to - passed)), ascii);
+    passed = to;
 }
 
 void TTextFileReader::RefillBuffer() {
     const std::size_t count = ReadInto(fBuffer + fDataEnd, fBufferSize - fDataEnd);
-    Pass(fBuffer + fDataEnd, fBuffer + fDataEnd + count, false);
+    const char* read = fBuffer + fDataEnd;
+    Pass(read, read + count, false);
     fDataEnd += count;
 }
 
@@ -143,11 +146,9 @@ TTextFileReader::TLineEnd TTextFileReader::ScanLongLine(const char* from, const 
         if (scan.End < pieceEnd || pieceEnd == end) {
             const TLineEnd found = LineEndAt(scan, end);
             Pass(passed, found.ScannedEnd(), found.Ascii);
-            passed = std::max(passed, found.ScannedEnd());
             return found;
         }
         Pass(passed, pieceEnd, scan.Ascii);
-        passed = std::max(passed, pieceEnd);
         from = pieceEnd;
     }
 }

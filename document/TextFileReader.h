@@ -59,7 +59,9 @@ class TTextFileReader : public TTextFiler {
     TLineEnd ScanLongLine(const char* from, const char* end, const char*& passed);
     // Reads up to room bytes, fewer only at the end of the file.
     std::size_t ReadInto(char* into, std::size_t room);
-    void Pass(const char* from, const char* to, bool ascii);
+    // Hands the bytes from passed to `to`, if any, to OnBytesRead and moves
+    // passed on to `to`.
+    void Pass(const char*& passed, const char* to, bool ascii);
     void RefillBuffer();
     std::string_view TakeLine(const char* end, const char* next);
     void KeepUnfinishedLine();

@@ -255,26 +255,25 @@ TEST(EncodedFiles, LoadingSeesEveryByteOfTheFile) {
         }
     }
     TTempFolder folder;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        WriteBytes(folder / "f", c.bytes);
+    auto loadedEncoding = [&folder](const std::string& bytes) {
+        WriteBytes(folder / "f", bytes);
         TLineStore store;
         store.LoadFile(folder / "f");
-        EXPECT_EQ(EncodingName(store.Encoding()), EncodingName(c.expected));
+        return store.Encoding();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(EncodingName(loadedEncoding(c.bytes)), EncodingName(c.expected));
     }
-    for (const auto& [files, isUtf8] : {std::pair{utf8Files, true}, {notUtf8Files, false}}) {
-        for (const auto& [name, bytes] : files) {
-            SCOPED_TRACE(name);
-            WriteBytes(folder / "f", bytes);
-            TLineStore store;
-            store.LoadFile(folder / "f");
-            EXPECT_EQ(store.Encoding() == Utf8, isUtf8);
-        }
+    for (const auto& [name, bytes] : utf8Files) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(loadedEncoding(bytes), Utf8);
     }
-    WriteBytes(folder / "f", longUtf8 + "\xFF");
-    TLineStore store;
-    store.LoadFile(folder / "f");
-    EXPECT_NE(store.Encoding(), Utf8) << "one stray byte at the very end";
+    for (const auto& [name, bytes] : notUtf8Files) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(loadedEncoding(bytes), Utf8);
+    }
+    EXPECT_NE(loadedEncoding(longUtf8 + "\xFF"), Utf8) << "one stray byte at the very end";
 }
 
 }  // namespace
