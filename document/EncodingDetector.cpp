@@ -191,8 +191,9 @@ void TEncodingDetector::Feed(std::string_view bytes) {
     Keep(bytes);
 }
 
-void TEncodingDetector::FeedAscii(std::string_view bytes) {
-    // An ASCII byte where a sequence wanted its next byte ends the UTF-8.
+void TEncodingDetector::FeedWellFormed(std::string_view bytes) {
+    // They start with a whole character, never with the next byte that a
+    // sequence before them wants: that ends the UTF-8.
     if (fUtf8.Needed > 0 && !bytes.empty()) fValidUtf8 = false;
     Keep(bytes);
 }

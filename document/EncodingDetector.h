@@ -27,9 +27,9 @@ class TEncodingDetector {
 
     // The next bytes of the file; a UTF-8 sequence may be split between calls.
     void Feed(std::string_view bytes);
-    // The next bytes of the file, which the caller has already found all
-    // below 0x80: none of them needs checking.
-    void FeedAscii(std::string_view bytes);
+    // The next bytes of the file, which the caller has already found to be
+    // whole, well-formed UTF-8 characters: none of them needs checking.
+    void FeedWellFormed(std::string_view bytes);
     TTextEncoding Result() const;
 
   private:

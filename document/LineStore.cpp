@@ -427,8 +427,8 @@ void TLineStore::LoadFrom(TTextFileReader& reader) {
         Clear();
         TTextChunkFiller filler(reader.FileSize());
         TEncodingDetector detector;
-        reader.OnBytesRead = [&detector](std::string_view bytes, bool ascii) {
-            ascii ? detector.FeedAscii(bytes) : detector.Feed(bytes);
+        reader.OnBytesRead = [&detector](std::string_view bytes, bool wellFormed) {
+            wellFormed ? detector.FeedWellFormed(bytes) : detector.Feed(bytes);
         };
         try {
             while (!reader.AtEnd()) AppendInBracket(reader.ReadNextLine(filler));

@@ -10,6 +10,7 @@
 #include "Errors.h"
 #include "LineEndScan.h"
 #include "TextChunkFiller.h"
+#include "Utf8Blocks.h"
 
 namespace {
 
@@ -43,10 +44,10 @@ std::size_t TTextFileReader::ReadInto(char* into, std::size_t room) {
     return count;
 }
 
-void TTextFileReader::Pass(const char*& passed, const char* to, bool ascii) {
+void TTextFileReader::Pass(const char*& passed, const char* to, bool wellFormed) {
     if (passed >= to) return;
     if (OnBytesRead)
-        OnBytesRead(std::string_view(passed, static_cast<std::size_t>(to - passed)), ascii);
+        OnBytesRead(std::string_view(passed, static_cast<std::size_t>(to - passed)), wellFormed);
     passed = to;
 }
 
@@ -58,18 +59,17 @@ void TTextFileReader::RefillBuffer() {
 }
 
 TTextFileReader::TLineEnd TTextFileReader::FindEnd(const char* from, const char* end) {
-    return LineEndAt(ScanToLineEnd(from, end), end);
+    return LineEndAt(FindLineEnd(from, end), end);
 }
 
-TTextFileReader::TLineEnd TTextFileReader::LineEndAt(TLineEndScan scan, const char* end) {
-    const auto [p, ascii] = scan;
+TTextFileReader::TLineEnd TTextFileReader::LineEndAt(const char* p, const char* end) {
     const bool fileHasMore = fFilePos < fFileSize;
-    if (p == end) return {p, fileHasMore ? nullptr : end, ascii};
-    if (*p == '\n') return {p, p + 1, ascii};
-    if (p + 1 == end) return {p, fileHasMore ? nullptr : end, ascii};
-    if (p[1] != '\n') return {p, p + 1, ascii};
+    if (p == end) return {p, fileHasMore ? nullptr : end};
+    if (*p == '\n') return {p, p + 1};
+    if (p + 1 == end) return {p, fileHasMore ? nullptr : end};
+    if (p[1] != '\n') return {p, p + 1};
     fCrLfSeen = true;
-    return {p, p + 2, ascii};
+    return {p, p + 2};
 }
 
 std::string_view TTextFileReader::TakeLine(const char* end, const char* next) {
@@ -134,7 +134,10 @@ TLineText TTextFileReader::ReadLongLine(std::size_t scanned) {
             throw ELineStore("Line too long: more than " + std::to_string(TLineText::MaxLength) +
                              " bytes");
         scanned = static_cast<std::size_t>(found.Stop - line);
-        held += ReadInto(line + held, std::min({room, held, MaxLongLineStep}));
+        // The rest of a small file comes in one read: the bytes of later
+        // lines that it brings along are no more than a step's.
+        held +=
+            ReadInto(line + held, room <= MaxLongLineStep ? room : std::min(held, MaxLongLineStep));
     }
 }
 
@@ -142,14 +145,18 @@ TTextFileReader::TLineEnd TTextFileReader::ScanLongLine(const char* from, const 
                                                         const char*& passed) {
     for (;;) {
         const char* pieceEnd = from + std::min<std::ptrdiff_t>(CachedPiece, end - from);
-        const TLineEndScan scan = ScanToLineEnd(from, pieceEnd);
+        const TCheckedLineScan scan = ScanLineCheckingUtf8(from, pieceEnd);
+        Pass(passed, scan.Checked, true);
         if (scan.End < pieceEnd || pieceEnd == end) {
-            const TLineEnd found = LineEndAt(scan, end);
-            Pass(passed, found.ScannedEnd(), found.Ascii);
+            const TLineEnd found = LineEndAt(scan.End, end);
+            Pass(passed, found.ScannedEnd(), false);
             return found;
         }
-        Pass(passed, pieceEnd, scan.Ascii);
-        from = pieceEnd;
+        // The next piece starts where the check stopped vouching, on a
+        // character, so that a piece cut inside one costs no check of its
+        // own; a piece it vouched nothing for is checked as it is passed.
+        from = scan.Checked > from ? scan.Checked : pieceEnd;
+        Pass(passed, from, false);
     }
 }
 

@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "FileDescriptor.h"
-#include "LineEndScan.h"
 #include "LineText.h"
 #include "TextFiler.h"
 
@@ -36,32 +35,33 @@ class TTextFileReader : public TTextFiler {
     // Sees every byte of the file once, in file order: a look at the whole
     // file that costs no second pass over it. Bytes come as they are read,
     // except those of a line longer than the buffer, which come as they are
-    // scanned for its end, with ascii true when every one is below 0x80.
-    std::function<void(std::string_view bytes, bool ascii)> OnBytesRead;
+    // scanned for its end, with wellFormed true for bytes that the scan found
+    // to be whole, well-formed UTF-8 characters.
+    std::function<void(std::string_view bytes, bool wellFormed)> OnBytesRead;
 
   private:
     // Where a line ends in the data read so far: its bytes stop at Stop and
     // the next line starts at Next. Next is null when the data cannot tell
     // yet (no line end, or a CR that the next byte may pair with); Stop is
-    // then where the scan goes on once more is read. Ascii tells whether
-    // every byte scanned, line end included, is below 0x80.
+    // then where the scan goes on once more is read.
     struct TLineEnd {
         const char* Stop;
         const char* Next;
-        bool Ascii;
 
         const char* ScannedEnd() const { return Next != nullptr ? Next : Stop; }
     };
 
     TLineEnd FindEnd(const char* from, const char* end);
-    TLineEnd LineEndAt(TLineEndScan scan, const char* end);
+    // The line end at p, the first CR or LF at or after the line's start, or
+    // end when there is none.
+    TLineEnd LineEndAt(const char* p, const char* end);
     // FindEnd for a long line, passing on each byte scanned from passed on.
     TLineEnd ScanLongLine(const char* from, const char* end, const char*& passed);
     // Reads up to room bytes, fewer only at the end of the file.
     std::size_t ReadInto(char* into, std::size_t room);
     // Hands the bytes from passed to `to`, if any, to OnBytesRead and moves
     // passed on to `to`.
-    void Pass(const char*& passed, const char* to, bool ascii);
+    void Pass(const char*& passed, const char* to, bool wellFormed);
     void RefillBuffer();
     std::string_view TakeLine(const char* end, const char* next);
     void KeepUnfinishedLine();

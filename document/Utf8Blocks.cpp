@@ -1,10 +1,13 @@
 #include "Utf8Blocks.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
+
+#include "LineEndScan.h"
 
 namespace {
 
@@ -127,27 +130,126 @@ __attribute__((target("avx2"))) __m256i EndsInside(__m256i block) {
     return _mm256_subs_epu8(block, limits);
 }
 
-__attribute__((target("avx2"))) TUtf8Blocks CheckAvx2(std::string_view bytes, std::size_t at) {
-    const TTables tables{Table(FirstHighTable), Table(FirstLowTable), Table(SecondHighTable)};
-    // The check starts at a sequence boundary, which is what ASCII before it gives.
-    __m256i previous = _mm256_setzero_si256();
-    __m256i endsInside = _mm256_setzero_si256();
-    __m256i errors = _mm256_setzero_si256();
-    for (; bytes.size() - at >= BlockSize; at += BlockSize) {
-        const auto* p = reinterpret_cast<const __m256i*>(bytes.data() + at);
-        const __m256i low = _mm256_loadu_si256(p);
-        const __m256i high = _mm256_loadu_si256(p + 1);
-        if (_mm256_movemask_epi8(_mm256_or_si256(low, high)) == 0) {
-            errors = _mm256_or_si256(errors, endsInside);
-            endsInside = _mm256_setzero_si256();
+__attribute__((target("avx2"))) bool IsZero(__m256i v) { return _mm256_testz_si256(v, v) != 0; }
+
+// The bits of the block's bytes up to the one at stop, that one included.
+std::uint64_t BitsThrough(int stop) {
+    return stop == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (stop + 1)) - 1;
+}
+
+// 64 bytes, as two halves.
+struct TBlock64 {
+    __m256i Low;
+    __m256i High;
+};
+
+__attribute__((target("avx2"))) TBlock64 Load64(const char* p) {
+    const auto* halves = reinterpret_cast<const __m256i*>(p);
+    return {_mm256_loadu_si256(halves), _mm256_loadu_si256(halves + 1)};
+}
+
+// The top bit of each byte, the first byte's lowest.
+__attribute__((target("avx2"))) std::uint64_t TopBits(const TBlock64& block) {
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(block.Low)) |
+           std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(block.High))} << 32;
+}
+
+// Cheaper than TopBits != 0: one movemask.
+__attribute__((target("avx2"))) bool AnyTopBit(const TBlock64& block) {
+    return _mm256_movemask_epi8(_mm256_or_si256(block.Low, block.High)) != 0;
+}
+
+__attribute__((target("avx2"))) bool IsAscii(const TBlock64& block) { return !AnyTopBit(block); }
+
+// All ones in each byte that is equal to the one in the same place of other.
+__attribute__((target("avx2"))) TBlock64 Equal(const TBlock64& block, const TBlock64& other) {
+    return {_mm256_cmpeq_epi8(block.Low, other.Low), _mm256_cmpeq_epi8(block.High, other.High)};
+}
+
+// The check of consecutive blocks, which starts at a sequence boundary: that
+// is what ASCII before the first block gives.
+class TBlockCheck {
+  public:
+    __attribute__((target("avx2"))) TBlockCheck()
+        : fTables{Table(FirstHighTable), Table(FirstLowTable), Table(SecondHighTable)},
+          fPrevious(_mm256_setzero_si256()),
+          fEndsInside(_mm256_setzero_si256()),
+          fErrors(_mm256_setzero_si256()) {}
+
+    // A block of ASCII passes with one test.
+    __attribute__((target("avx2"))) void Take(const TBlock64& block) {
+        if (IsAscii(block)) {
+            fErrors = _mm256_or_si256(fErrors, fEndsInside);
+            fEndsInside = _mm256_setzero_si256();
         } else {
-            errors = _mm256_or_si256(errors, Errors(low, previous, tables));
-            errors = _mm256_or_si256(errors, Errors(high, low, tables));
-            endsInside = EndsInside(high);
+            fErrors = _mm256_or_si256(fErrors, Errors(block.Low, fPrevious, fTables));
+            fErrors = _mm256_or_si256(fErrors, Errors(block.High, block.Low, fTables));
+            fEndsInside = EndsInside(block.High);
         }
-        previous = high;
+        fPrevious = block.High;
     }
-    return {at, _mm256_testz_si256(errors, errors) != 0};
+
+    // Whether the block's bytes up to the one at stop, an ASCII byte, break
+    // a rule, in themselves or with the blocks taken before: what follows
+    // stop is left out.
+    __attribute__((target("avx2"))) bool BreaksThrough(const TBlock64& block, int stop) const {
+        if (!IsZero(fErrors)) return true;
+        if (IsAscii(block)) return !IsZero(fEndsInside);
+        const TBlock64 errors{Errors(block.Low, fPrevious, fTables),
+                              Errors(block.High, block.Low, fTables)};
+        const TBlock64 zero{_mm256_setzero_si256(), _mm256_setzero_si256()};
+        return (~TopBits(Equal(errors, zero)) & BitsThrough(stop)) != 0;
+    }
+
+    __attribute__((target("avx2"))) bool Broken() const { return !IsZero(fErrors); }
+    // Whether the last block taken ends inside a character.
+    __attribute__((target("avx2"))) bool EndsInsideCharacter() const {
+        return !IsZero(fEndsInside);
+    }
+
+  private:
+    TTables fTables;
+    __m256i fPrevious;
+    __m256i fEndsInside;
+    __m256i fErrors;
+};
+
+__attribute__((target("avx2"))) TUtf8Blocks CheckAvx2(std::string_view bytes, std::size_t at) {
+    TBlockCheck check;
+    for (; bytes.size() - at >= BlockSize; at += BlockSize) check.Take(Load64(bytes.data() + at));
+    return {at, !check.Broken()};
+}
+
+// All ones in each byte that is a CR or an LF.
+__attribute__((target("avx2"))) TBlock64 LineEnds(const TBlock64& block) {
+    const TBlock64 lf = Equal(block, {_mm256_set1_epi8('\n'), _mm256_set1_epi8('\n')});
+    const TBlock64 cr = Equal(block, {_mm256_set1_epi8('\r'), _mm256_set1_epi8('\r')});
+    return {_mm256_or_si256(lf.Low, cr.Low), _mm256_or_si256(lf.High, cr.High)};
+}
+
+bool AllAscii(const char* from, const char* to) {
+    return std::all_of(from, to, [](char c) { return IsAscii(static_cast<unsigned char>(c)); });
+}
+
+__attribute__((target("avx2"))) TCheckedLineScan ScanLineAvx2(const char* from, const char* to) {
+    TBlockCheck check;
+    const char* p = from;
+    for (; to - p >= static_cast<std::ptrdiff_t>(BlockSize); p += BlockSize) {
+        const TBlock64 block = Load64(p);
+        const TBlock64 ends = LineEnds(block);
+        if (AnyTopBit(ends)) {
+            const int stop = __builtin_ctzll(TopBits(ends));
+            return {p + stop, check.BreaksThrough(block, stop) ? from : p + stop};
+        }
+        check.Take(block);
+    }
+    // Less than a block is left: it is vouched for only when it is ASCII
+    // that follows a whole character.
+    const char* end = FindLineEnd(p, to);
+    if (check.Broken()) return {end, from};
+    if (!check.EndsInsideCharacter() && AllAscii(p, end)) return {end, end};
+    const std::string_view checked(from, static_cast<std::size_t>(p - from));
+    return {end, from + SequenceStartBefore(checked, 0, checked.size())};
 }
 
 #endif
@@ -175,4 +277,12 @@ TUtf8Blocks CheckUtf8Blocks(std::string_view bytes, std::size_t from) noexcept {
     }
 #endif
     return CheckAsciiBlocks(bytes, from);
+}
+
+TCheckedLineScan ScanLineCheckingUtf8(const char* from, const char* to) noexcept {
+#if defined(__x86_64__)
+    static const bool hasAvx2 = __builtin_cpu_supports("avx2");
+    if (hasAvx2) return ScanLineAvx2(from, to);
+#endif
+    return {FindLineEnd(from, to), from};
 }

@@ -16,3 +16,20 @@ struct TUtf8Blocks {
 // the processor has AVX2: text in any language loads at the speed of memory.
 // Elsewhere only runs of ASCII are passed.
 TUtf8Blocks CheckUtf8Blocks(std::string_view bytes, std::size_t from) noexcept;
+
+// Where a look for the end of a line stopped, and how much of what it passed
+// the UTF-8 check vouches for.
+struct TCheckedLineScan {
+    // At the first CR or LF byte, or at the end of the range when there is none.
+    const char* End;
+    // The bytes from the start of the range to here are whole, well-formed
+    // UTF-8 characters, for a range that starts on a character. Short of End
+    // where the range ends inside a character or in bytes too few for a
+    // block; at the start of the range when a rule is broken.
+    const char* Checked;
+};
+
+// The line end of a long line, found by the same pass over its bytes that
+// checks their UTF-8, where the processor has AVX2: loading then looks at
+// each byte once. Elsewhere the check vouches for nothing.
+TCheckedLineScan ScanLineCheckingUtf8(const char* from, const char* to) noexcept;

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "TempFolder.h"
 #include "TextChunkFiller.h"
 #include "TextFileReader.h"
+#include "WellFormedUtf8.h"
 
 namespace {
 
@@ -194,13 +194,15 @@ TEST(TextFileFormat, CrLfAcrossAReadStepOfALongLineIsOneLineEnd) {
 }
 
 // What looks at the whole file as it loads must see each byte once, in
-// order, and be told "ASCII" only of bytes that are.
+// order, and be told "well-formed" only of whole, well-formed characters.
 TEST(TextFileReader, PassesOnEveryByteOnceInFileOrder) {
     const std::size_t step = 2 * TTextFileReader::InitialBufferSize;
     std::string withCharacters(300000, 'x');
     for (const std::size_t at : {step - 1, 2 * step - 2, 4 * step - 1, std::size_t{250000}})
         withCharacters.replace(at, 2, "\xC3\xA9");
     const std::string plain(300000, 'x');
+    std::string twoByteCharacters;
+    while (twoByteCharacters.size() < 300000) twoByteCharacters += "\xD0\x96";
     std::string shortLines;
     while (shortLines.size() < 3 * TTextFileReader::InitialBufferSize)
         shortLines += "<p>\xD0\x96 " + std::to_string(shortLines.size()) + "</p>\r\n";
@@ -215,6 +217,9 @@ TEST(TextFileReader, PassesOnEveryByteOnceInFileOrder) {
         {"only ASCII", plain + "\n" + plain},
         {"only short lines", shortLines},
         {"one long line of characters", withCharacters},
+        {"a long line of two-byte characters", twoByteCharacters + "\n" + twoByteCharacters},
+        {"a long line with a byte that is not UTF-8",
+         twoByteCharacters.substr(0, 3 * step + 1) + "\xE9" + twoByteCharacters},
     };
     TTempFolder folder;
     for (const auto& c : cases) {
@@ -223,11 +228,8 @@ TEST(TextFileReader, PassesOnEveryByteOnceInFileOrder) {
         TTextFileReader reader(folder / "f");
         TTextChunkFiller filler(reader.FileSize());
         std::string passed;
-        reader.OnBytesRead = [&passed](std::string_view bytes, bool ascii) {
-            const bool allAscii = std::all_of(bytes.begin(), bytes.end(), [](char byte) {
-                return static_cast<unsigned char>(byte) < 0x80;
-            });
-            EXPECT_TRUE(allAscii || !ascii) << "at " << passed.size();
+        reader.OnBytesRead = [&passed](std::string_view bytes, bool wellFormed) {
+            EXPECT_TRUE(!wellFormed || IsWellFormedUtf8(bytes)) << "at " << passed.size();
             passed += bytes;
         };
         while (!reader.AtEnd()) reader.ReadNextLine(filler).Release();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <string_view>
@@ -7,34 +8,9 @@
 
 #include "EncodingDetector.h"
 #include "Utf8Blocks.h"
+#include "WellFormedUtf8.h"
 
 namespace {
-
-// Decodes each character and checks its code point, a different road from
-// the byte ranges the checks under test take.
-bool IsWellFormedUtf8(std::string_view bytes) {
-    static constexpr char32_t Least[] = {0, 0, 0x80, 0x800, 0x10000};
-    for (std::size_t at = 0; at < bytes.size();) {
-        const auto lead = static_cast<unsigned char>(bytes[at]);
-        const int length = lead < 0x80    ? 1
-                           : lead >= 0xF0 ? 4
-                           : lead >= 0xE0 ? 3
-                           : lead >= 0xC0 ? 2
-                                          : 0;
-        if (length == 0 || lead >= 0xF8 || at + length > bytes.size()) return false;
-        char32_t codePoint = length == 1 ? lead : lead & (0x7F >> length);
-        for (int k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(bytes[at + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            codePoint = codePoint << 6 | (next & 0x3F);
-        }
-        if (codePoint < Least[length] || codePoint > 0x10FFFF ||
-            (codePoint >= 0xD800 && codePoint <= 0xDFFF))
-            return false;
-        at += length;
-    }
-    return true;
-}
 
 // Characters at the edges of each rule, and sequences that break one rule
 // each: overlong forms, surrogates, code points past U+10FFFF, continuation
@@ -107,6 +83,56 @@ TEST(Utf8Blocks, WhatTheyPassIsWellFormedAndWhatTheyRejectIsNot) {
             else
                 ASSERT_FALSE(IsWellFormedUtf8(std::string_view(text.Bytes).substr(from)))
                     << "from " << from;
+        }
+    }
+}
+
+// A line end sits at a random character of the text, or there is none;
+// the range ends anywhere, inside a character too.
+TEST(Utf8Blocks, ALineScanStopsAtTheFirstLineEndAndVouchesOnlyForWellFormedBytes) {
+    static const bool hasAvx2 = __builtin_cpu_supports("avx2");
+    std::mt19937 random(1712);
+    for (int round = 0; round < 3000; ++round) {
+        TRandomText text = MakeText(random, round % 2 == 1);
+        const std::size_t lineEnd = text.CharacterStarts[random() % text.CharacterStarts.size()];
+        if (round % 3 != 0) text.Bytes.insert(lineEnd, round % 3 == 1 ? "\n" : "\r");
+        SCOPED_TRACE(::testing::PrintToString(text.Bytes));
+        const char* bytes = text.Bytes.data();
+        for (const std::size_t from : text.CharacterStarts) {
+            if (from > lineEnd) break;
+            const std::size_t to = from + random() % (text.Bytes.size() - from + 1);
+            const std::size_t end = std::min(text.Bytes.find_first_of("\r\n", from), to);
+            const TCheckedLineScan scan = ScanLineCheckingUtf8(bytes + from, bytes + to);
+            ASSERT_EQ(scan.End - bytes, static_cast<std::ptrdiff_t>(end)) << "from " << from;
+            ASSERT_GE(scan.Checked, bytes + from);
+            ASSERT_LE(scan.Checked, scan.End);
+            const auto checked = static_cast<std::size_t>(scan.Checked - bytes);
+            ASSERT_TRUE(IsWellFormedUtf8(std::string_view(text.Bytes).substr(from, checked - from)))
+                << "from " << from << " to " << checked;
+            // Whole blocks of well-formed text are vouched for, but for a
+            // character that the last one cuts.
+            if (hasAvx2 &&
+                IsWellFormedUtf8(std::string_view(text.Bytes).substr(from, end - from))) {
+                ASSERT_GE(checked + 3, from + (end - from) / 64 * 64) << "from " << from;
+            }
+        }
+    }
+}
+
+// Random text seldom cuts a character just at a block's end and then ends
+// the line in the block after it.
+TEST(Utf8Blocks, ALineScanVouchesForNoCharacterCutAtABlockEnd) {
+    for (const std::string_view cut : {"\xC3", "\xE2\x82", "\xF0\x9F\x98"}) {
+        for (const std::string_view next : {"ab\ncd", "\xC3\xA9\n"}) {
+            std::string bytes(64 - cut.size(), 'a');
+            bytes += cut;
+            bytes += next;
+            bytes.append(64, 'z');
+            const TCheckedLineScan scan =
+                ScanLineCheckingUtf8(bytes.data(), bytes.data() + bytes.size());
+            ASSERT_EQ(scan.End, bytes.data() + bytes.find('\n'));
+            EXPECT_EQ(scan.Checked, bytes.data())
+                << ::testing::PrintToString(cut) << " then " << ::testing::PrintToString(next);
         }
     }
 }
