@@ -3,8 +3,11 @@
 // with memchr into one std::string per line.
 //
 //   load_save_bench [corpus folder]   (default $VELMORA_CORPUS_DIR or /tmp/velmora-corpus)
+//   load_save_bench --first-load ours|naive <file>   (one load; prints its seconds)
 
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -49,6 +52,56 @@ std::vector<std::string> NaiveLoad(const std::string& path) {
     return lines;
 }
 
+void Load(const std::string& who, const std::string& path) {
+    if (who == "ours")
+        TLineStore().LoadFile(path);
+    else
+        NaiveLoad(path);
+}
+
+// The seconds that one load takes in a fresh process of this program: what a
+// user who opens the file waits for, where no memory freed by an earlier load
+// is there to be had again.
+double FirstLoadSeconds(const std::string& who, const std::string& path) {
+    const auto fail = [](const char* what) {
+        std::perror(what);
+        std::exit(1);
+    };
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) fail("pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    std::string self = "/proc/self/exe", flag = "--first-load", whom = who, file = path;
+    char* args[] = {self.data(), flag.data(), whom.data(), file.data(), nullptr};
+    pid_t child = 0;
+    if (posix_spawn(&child, self.c_str(), &actions, nullptr, args, environ) != 0)
+        fail("posix_spawn");
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeEnds[1]);
+    char answer[64] = {};
+    const ssize_t got = ::read(pipeEnds[0], answer, sizeof answer - 1);
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (got <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) fail("first load");
+    return std::strtod(answer, nullptr);
+}
+
+void BenchFirstLoad(const std::string& path) {
+    constexpr int FreshRuns = 3 * Runs;
+    std::vector<double> ours, naive;
+    for (int run = 0; run < FreshRuns; ++run) {
+        ours.push_back(FirstLoadSeconds("ours", path));
+        naive.push_back(FirstLoadSeconds("naive", path));
+    }
+    std::printf(
+        "  first load in a fresh process, median of %d: %.6f s; baseline %.6f s; time ratio "
+        "%.2f x\n",
+        FreshRuns, Median(ours), Median(naive), Median(ours) / Median(naive));
+}
+
 void ReportMemory(const std::string& path, double fileBytes) {
     const long before = ResidentBytes();
     TLineStore store;
@@ -62,7 +115,7 @@ void ReportMemory(const std::string& path, double fileBytes) {
 void BenchLoad(const std::string& path, double fileBytes, bool oneLine) {
     // A small file loads in tens of microseconds, where one timing is at the
     // mercy of the scheduler: it gets more timings, so its median holds.
-    const int runs = Runs * std::max(1, static_cast<int>(4 * 1048576 / fileBytes));
+    const int runs = Runs * std::max(1, static_cast<int>(16 * 1048576 / fileBytes));
     std::vector<double> ours, naive;
     for (int run = 0; run < runs; ++run) {
         {
@@ -152,6 +205,12 @@ void BenchEditAtTheEnd(const std::filesystem::path& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--first-load") {
+        const auto start = Clock::now();
+        Load(argv[2], argv[3]);
+        std::printf("%.9f\n", SecondsSince(start));
+        return 0;
+    }
     const std::filesystem::path folder = Folder(argc, argv);
     for (const std::string name : {"corpus-lf.html", "corpus-crlf.html", "oneline-256k.html",
                                    "oneline-1m.html", "oneline-4m.html", "oneline-16m.html"}) {
@@ -161,6 +220,7 @@ int main(int argc, char** argv) {
                     Runs);
         ReportMemory(path, fileBytes);
         BenchLoad(path, fileBytes, name.starts_with("oneline"));
+        BenchFirstLoad(path);
         BenchSave(path, fileBytes, (folder / "bench-save.out").string());
     }
     BenchCrLfAgainstLf(folder);
