@@ -243,11 +243,12 @@ TEST(EncodedFiles, LoadingSeesEveryByteOfTheFile) {
     };
     std::vector<std::pair<std::string, std::string>> utf8Files, notUtf8Files;
     // A long line is read in steps and checked in pieces: a character may
-    // straddle either boundary, and an unfinished one may end either.
-    for (std::size_t boundary = 2 * TTextFileReader::InitialBufferSize; boundary <= 300000;
+    // straddle either boundary, and an unfinished one may end either. Only a
+    // file of more than a megabyte is read in steps to its end.
+    for (std::size_t boundary = TTextFileReader::InitialBufferSize; boundary <= 300000;
          boundary *= 2) {
         for (std::size_t at = boundary - 3; at <= boundary; ++at) {
-            const std::string before(at, 'x'), after(5000, 'y');
+            const std::string before(at, 'x'), after(1100000, 'y');
             const std::string name = "at " + std::to_string(at);
             utf8Files.push_back({name, before + "\xF0\x9F\x98\x80" + after});
             notUtf8Files.push_back({name, before + "\xF0\x9F\x98" + after});

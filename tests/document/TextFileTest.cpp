@@ -178,16 +178,18 @@ TEST(TextFileFormat, ALineOutgrowingTheBufferLoadsWhole) {
 
 TEST(TextFileFormat, CrLfAcrossAReadStepOfALongLineIsOneLineEnd) {
     TTempFolder folder;
-    // A line from the file's start is read in steps ending at these offsets.
-    for (std::size_t boundary = 2 * TTextFileReader::InitialBufferSize;
+    // A line from the start of a file of more than a megabyte is read in
+    // steps ending at these offsets.
+    const std::string last(1100000, 'z');
+    for (std::size_t boundary = TTextFileReader::InitialBufferSize;
          boundary <= 8 * TTextFileReader::InitialBufferSize; boundary *= 2) {
         for (std::size_t crAt = boundary - 2; crAt <= boundary + 1; ++crAt) {
             SCOPED_TRACE(crAt);
             const std::string first(crAt, 'x');
-            WriteBytes(folder / "f", first + "\r\ny\r" + first);
+            WriteBytes(folder / "f", first + "\r\ny\r" + first + "\n" + last);
             TLineStore store;
             store.LoadFile(folder / "f");
-            EXPECT_EQ(LinesOf(store), (Lines{first, "y", first}));
+            EXPECT_EQ(LinesOf(store), (Lines{first, "y", first, last}));
             EXPECT_TRUE(store.CrLfLineEnds());
         }
     }
@@ -196,10 +198,12 @@ TEST(TextFileFormat, CrLfAcrossAReadStepOfALongLineIsOneLineEnd) {
 // What looks at the whole file as it loads must see each byte once, in
 // order, and be told "well-formed" only of whole, well-formed characters.
 TEST(TextFileReader, PassesOnEveryByteOnceInFileOrder) {
-    const std::size_t step = 2 * TTextFileReader::InitialBufferSize;
-    std::string withCharacters(300000, 'x');
-    for (const std::size_t at : {step - 1, 2 * step - 2, 4 * step - 1, std::size_t{250000}})
-        withCharacters.replace(at, 2, "\xC3\xA9");
+    // A file of more than a megabyte is read in steps that double what the
+    // line holds, from the buffer's size on.
+    std::string withCharacters(1200000, 'x');
+    for (std::size_t held = TTextFileReader::InitialBufferSize; held < withCharacters.size();
+         held *= 2)
+        withCharacters.replace(held - 1, 2, "\xC3\xA9");
     const std::string plain(300000, 'x');
     std::string twoByteCharacters;
     while (twoByteCharacters.size() < 300000) twoByteCharacters += "\xD0\x96";
@@ -213,13 +217,14 @@ TEST(TextFileReader, PassesOnEveryByteOnceInFileOrder) {
         {"a long line with characters across read steps, then short lines",
          withCharacters + "\r\n" + shortLines},
         {"a long line ending with CR at a read step",
-         plain.substr(0, 2 * step - 1) + "\r\n\xC3\xA9"},
+         plain.substr(0, 4 * TTextFileReader::InitialBufferSize - 1) + "\r\n\xC3\xA9" +
+             withCharacters},
         {"only ASCII", plain + "\n" + plain},
         {"only short lines", shortLines},
         {"one long line of characters", withCharacters},
         {"a long line of two-byte characters", twoByteCharacters + "\n" + twoByteCharacters},
         {"a long line with a byte that is not UTF-8",
-         twoByteCharacters.substr(0, 3 * step + 1) + "\xE9" + twoByteCharacters},
+         twoByteCharacters.substr(0, 100001) + "\xE9" + twoByteCharacters},
     };
     TTempFolder folder;
     for (const auto& c : cases) {
