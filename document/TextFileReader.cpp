@@ -134,8 +134,9 @@ TLineText TTextFileReader::ReadLongLine(std::size_t scanned) {
             throw ELineStore("Line too long: more than " + std::to_string(TLineText::MaxLength) +
                              " bytes");
         scanned = static_cast<std::size_t>(found.Stop - line);
-        // The rest of a small file comes in one read: the bytes of later
-        // lines that it brings along are no more than a step's.
+        // What is left of the file comes in one read once it is no more than
+        // a step: the bytes of later lines that it brings along are no more
+        // than a step's all the same.
         held +=
             ReadInto(line + held, room <= MaxLongLineStep ? room : std::min(held, MaxLongLineStep));
     }

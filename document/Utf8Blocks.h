@@ -24,8 +24,9 @@ struct TCheckedLineScan {
     const char* End;
     // The bytes from the start of the range to here are whole, well-formed
     // UTF-8 characters, for a range that starts on a character. Short of End
-    // where the range ends inside a character or in bytes too few for a
-    // block; at the start of the range when a rule is broken.
+    // where the range ends inside a character, or where the bytes after its
+    // last whole block are not all ASCII; at the start of the range when a
+    // rule is broken.
     const char* Checked;
 };
 
