@@ -6,6 +6,8 @@
 #include <immintrin.h>
 #endif
 
+#include "Block64.h"
+
 namespace {
 
 bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
@@ -29,47 +31,21 @@ const char* FindSse2(const char* p, const char* to) noexcept {
     return FindByByte(p, to);
 }
 
-__attribute__((target("avx2"))) __m256i LineEnds(__m256i bytes) {
-    return _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\n')),
-                           _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\r')));
-}
-
-__attribute__((target("avx2"))) std::uint64_t Mask64(__m256i low, __m256i high) {
-    return static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
-           std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(high))} << 32;
-}
-
-// The line ends of 64 bytes, as two halves.
-struct TEnds64 {
-    __m256i Low;
-    __m256i High;
-};
-
-__attribute__((target("avx2"))) TEnds64 Ends64(const char* p) {
-    const auto* halves = reinterpret_cast<const __m256i*>(p);
-    return {LineEnds(_mm256_loadu_si256(halves)), LineEnds(_mm256_loadu_si256(halves + 1))};
-}
-
-__attribute__((target("avx2"))) std::uint64_t Bits(const TEnds64& ends) {
-    return Mask64(ends.Low, ends.High);
-}
-
 // A long line is passed 128 bytes a step, so that the loop's own cost stays
 // below that of bringing the bytes in; the step that holds the end finds it
 // among the blocks it has already loaded.
 __attribute__((target("avx2"))) const char* FindAvx2(const char* p, const char* to) noexcept {
     for (; to - p >= 128; p += 128) {
-        const TEnds64 first = Ends64(p);
-        const TEnds64 second = Ends64(p + 64);
-        const __m256i any = _mm256_or_si256(_mm256_or_si256(first.Low, first.High),
-                                            _mm256_or_si256(second.Low, second.High));
-        if (_mm256_movemask_epi8(any) != 0) {
-            if (const std::uint64_t ends = Bits(first)) return p + __builtin_ctzll(ends);
-            return p + 64 + __builtin_ctzll(Bits(second));
+        const TBlock64 first = LineEnds(Load64(p));
+        const TBlock64 second = LineEnds(Load64(p + 64));
+        if (AnyTopBit(Or(first, second))) {
+            if (const std::uint64_t ends = TopBits(first)) return p + __builtin_ctzll(ends);
+            return p + 64 + __builtin_ctzll(TopBits(second));
         }
     }
     for (; to - p >= 64; p += 64)
-        if (const std::uint64_t ends = Bits(Ends64(p))) return p + __builtin_ctzll(ends);
+        if (const std::uint64_t ends = TopBits(LineEnds(Load64(p))))
+            return p + __builtin_ctzll(ends);
     return FindSse2(p, to);
 }
 

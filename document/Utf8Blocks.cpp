@@ -7,6 +7,7 @@
 #include <immintrin.h>
 #endif
 
+#include "Block64.h"
 #include "LineEndScan.h"
 
 namespace {
@@ -137,34 +138,7 @@ std::uint64_t BitsThrough(int stop) {
     return stop == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (stop + 1)) - 1;
 }
 
-// 64 bytes, as two halves.
-struct TBlock64 {
-    __m256i Low;
-    __m256i High;
-};
-
-__attribute__((target("avx2"))) TBlock64 Load64(const char* p) {
-    const auto* halves = reinterpret_cast<const __m256i*>(p);
-    return {_mm256_loadu_si256(halves), _mm256_loadu_si256(halves + 1)};
-}
-
-// The top bit of each byte, the first byte's lowest.
-__attribute__((target("avx2"))) std::uint64_t TopBits(const TBlock64& block) {
-    return static_cast<std::uint32_t>(_mm256_movemask_epi8(block.Low)) |
-           std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(block.High))} << 32;
-}
-
-// Cheaper than TopBits != 0: one movemask.
-__attribute__((target("avx2"))) bool AnyTopBit(const TBlock64& block) {
-    return _mm256_movemask_epi8(_mm256_or_si256(block.Low, block.High)) != 0;
-}
-
 __attribute__((target("avx2"))) bool IsAscii(const TBlock64& block) { return !AnyTopBit(block); }
-
-// All ones in each byte that is equal to the one in the same place of other.
-__attribute__((target("avx2"))) TBlock64 Equal(const TBlock64& block, const TBlock64& other) {
-    return {_mm256_cmpeq_epi8(block.Low, other.Low), _mm256_cmpeq_epi8(block.High, other.High)};
-}
 
 // The check of consecutive blocks, which starts at a sequence boundary: that
 // is what ASCII before the first block gives.
@@ -218,13 +192,6 @@ __attribute__((target("avx2"))) TUtf8Blocks CheckAvx2(std::string_view bytes, st
     TBlockCheck check;
     for (; bytes.size() - at >= BlockSize; at += BlockSize) check.Take(Load64(bytes.data() + at));
     return {at, !check.Broken()};
-}
-
-// All ones in each byte that is a CR or an LF.
-__attribute__((target("avx2"))) TBlock64 LineEnds(const TBlock64& block) {
-    const TBlock64 lf = Equal(block, {_mm256_set1_epi8('\n'), _mm256_set1_epi8('\n')});
-    const TBlock64 cr = Equal(block, {_mm256_set1_epi8('\r'), _mm256_set1_epi8('\r')});
-    return {_mm256_or_si256(lf.Low, cr.Low), _mm256_or_si256(lf.High, cr.High)};
 }
 
 bool AllAscii(const char* from, const char* to) {
