@@ -53,10 +53,14 @@ std::vector<std::string> NaiveLoad(const std::string& path) {
 }
 
 void Load(const std::string& who, const std::string& path) {
-    if (who == "ours")
+    if (who == "ours") {
         TLineStore().LoadFile(path);
-    else
+    } else if (who == "naive") {
         NaiveLoad(path);
+    } else {
+        std::fprintf(stderr, "--first-load takes ours or naive, not \"%s\"\n", who.c_str());
+        std::exit(1);
+    }
 }
 
 // The seconds that one load takes in a fresh process of this program: what a

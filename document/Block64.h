@@ -8,6 +8,12 @@
 
 #include <cstdint>
 
+// Asked of the processor once, by every scan that has a way for AVX2.
+inline bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
 // 64 bytes, as two halves.
 struct TBlock64 {
     __m256i Low;

@@ -55,8 +55,7 @@ __attribute__((target("avx2"))) const char* FindAvx2(const char* p, const char* 
 
 const char* FindLineEnd(const char* from, const char* to) noexcept {
 #if defined(__x86_64__)
-    static const bool hasAvx2 = __builtin_cpu_supports("avx2");
-    return hasAvx2 ? FindAvx2(from, to) : FindSse2(from, to);
+    return HasAvx2() ? FindAvx2(from, to) : FindSse2(from, to);
 #else
     return FindByByte(from, to);
 #endif

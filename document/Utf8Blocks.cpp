@@ -236,8 +236,7 @@ TUtf8Blocks CheckAsciiBlocks(std::string_view bytes, std::size_t at) {
 
 TUtf8Blocks CheckUtf8Blocks(std::string_view bytes, std::size_t from) noexcept {
 #if defined(__x86_64__)
-    static const bool hasAvx2 = __builtin_cpu_supports("avx2");
-    if (hasAvx2) {
+    if (HasAvx2()) {
         const TUtf8Blocks checked = CheckAvx2(bytes, from);
         if (!checked.Valid) return checked;
         return {SequenceStartBefore(bytes, from, checked.End), true};
@@ -248,8 +247,7 @@ TUtf8Blocks CheckUtf8Blocks(std::string_view bytes, std::size_t from) noexcept {
 
 TCheckedLineScan ScanLineCheckingUtf8(const char* from, const char* to) noexcept {
 #if defined(__x86_64__)
-    static const bool hasAvx2 = __builtin_cpu_supports("avx2");
-    if (hasAvx2) return ScanLineAvx2(from, to);
+    if (HasAvx2()) return ScanLineAvx2(from, to);
 #endif
     return {FindLineEnd(from, to), from};
 }

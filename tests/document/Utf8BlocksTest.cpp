@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Block64.h"
 #include "EncodingDetector.h"
 #include "Utf8Blocks.h"
 #include "WellFormedUtf8.h"
@@ -90,7 +91,6 @@ TEST(Utf8Blocks, WhatTheyPassIsWellFormedAndWhatTheyRejectIsNot) {
 // A line end sits at a random character of the text, or there is none;
 // the range ends anywhere, inside a character too.
 TEST(Utf8Blocks, ALineScanStopsAtTheFirstLineEndAndVouchesOnlyForWellFormedBytes) {
-    static const bool hasAvx2 = __builtin_cpu_supports("avx2");
     std::mt19937 random(1712);
     for (int round = 0; round < 3000; ++round) {
         TRandomText text = MakeText(random, round % 2 == 1);
@@ -111,7 +111,7 @@ TEST(Utf8Blocks, ALineScanStopsAtTheFirstLineEndAndVouchesOnlyForWellFormedBytes
                 << "from " << from << " to " << checked;
             // Whole blocks of well-formed text are vouched for, but for a
             // character that the last one cuts.
-            if (hasAvx2 &&
+            if (HasAvx2() &&
                 IsWellFormedUtf8(std::string_view(text.Bytes).substr(from, end - from))) {
                 ASSERT_GE(checked + 3, from + (end - from) / 64 * 64) << "from " << from;
             }
