@@ -625,9 +625,14 @@ void TEditArea::PaintLines(QPainter& painter, const QRect& area) {
     for (int line = top + area.top() / fLineHeight; line <= top + area.bottom() / fLineHeight;
          ++line) {
         const int y = (line - top) * fLineHeight;
-        painter.fillRect(GutterWidth, y, viewport()->width() - GutterWidth, fLineHeight,
-                         ToQColor(defaults.Background, palette()));
+        const QRect row(GutterWidth, y, viewport()->width() - GutterWidth, fLineHeight);
+        painter.fillRect(row, ToQColor(defaults.Background, palette()));
         if (line >= fModel.Lines().Count()) continue;
+        // A glyph of a fallback font can be taller than the row. Drawn
+        // unclipped it would reach into the rows beside it, which a repaint
+        // of those rows alone leaves as it is while a whole one covers it.
+        painter.save();
+        painter.setClipRect(row, Qt::IntersectClip);
         const std::string_view bytes = fModel.Lines().GetLine(line);
         const TUtf8Line text = fModel.Buffer().Chars(bytes, fModel.Lines().TabWidth());
         // The left edge is found from the line's nearest column mark, the
@@ -643,6 +648,7 @@ void TEditArea::PaintLines(QPainter& painter, const QRect& area) {
             for (const TBufferCoord bracket : {fBrackets->Bracket, fBrackets->Match})
                 if (bracket.Line == line) InvertBoldAt(runs, bracket.Byte);
         linePainter.PaintLine(line, y, bytes, first, runs, selection.SpanOn(line));
+        painter.restore();
     }
 }
 
@@ -689,13 +695,15 @@ void TEditArea::PaintDropCaret(QPainter& painter) {
 }
 
 // Over the cells from the caret on, on top of the caret itself; the text it
-// hides shows again once the composing ends.
+// hides shows again once the composing ends. Kept to the caret's row, which is
+// all that is repainted when the composing ends.
 void TEditArea::PaintPreedit(QPainter& painter) {
     if (fPreedit.IsEmpty()) return;
+    const QPoint at = PointOf(fModel.Buffer().Caret());
     painter.save();
-    painter.setClipRect(GutterWidth, 0, viewport()->width() - GutterWidth, viewport()->height(),
+    painter.setClipRect(GutterWidth, at.y(), viewport()->width() - GutterWidth, fLineHeight,
                         Qt::IntersectClip);
-    fPreedit.Paint(painter, PointOf(fModel.Buffer().Caret()),
+    fPreedit.Paint(painter, at,
                    {font(), fCharWidth, fLineHeight, fAscent, ToQColor(clWindowText, palette()),
                     ToQColor(Defaults().Background, palette())});
     painter.restore();

@@ -16,6 +16,7 @@ test_packages=(
     python3.11-doc
     xvfb imagemagick xdotool
     x11-utils openbox dbus at-spi2-core python3-pyatspi
+    fonts-noto-cjk fonts-noto-color-emoji
 )
 
 case "${1:-}" in

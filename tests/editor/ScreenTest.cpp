@@ -164,13 +164,15 @@ class TRandom {
 };
 
 // Pieces that open and close comments, tags, values and ASP blocks, so that a
-// piece typed on one line changes the colours of the lines after it.
+// piece typed on one line changes the colours of the lines after it; and
+// characters that a desktop's fallback fonts draw taller than the row.
 const char* const HtmlPieces[] = {
     "<!--",  "-->", "<b>",   "</b>",     "<td class=\"x\">",
     "=\"",   "\"",  "'",     "&amp;",    "<%",
     "%>",    "x",   "ab cd", "<",        ">",
     "-",     " ",   "  ",    "<a href=", "привет",
     "</td>", "<p>", "&lt",   "=",        "<!-- c -->",
+    "中文",  "😀",
 };
 
 std::string RandomLine(TRandom& random, int pieces) {
