@@ -42,16 +42,10 @@ std::string ReadFile(const std::filesystem::path& path) {
 class TLongLineDocument {
   public:
     TLongLineDocument(const std::string& line, bool sayWhere) {
-        fLines.OnLineReplaced = [this](int index) {
-            fRescan.LinesMoved(fChanges.Replaced(index));
-            fRescan.OnLineReplaced(index);
+        fLines.OnChange = [this, sayWhere](TTextChange change) {
+            if (!sayWhere) change.Edit.reset();
+            fRescan.Follow(change);
         };
-        fLines.OnLineAdded = [this](int index) {
-            fRescan.LinesMoved(fChanges.Added(index, fLines.Count()));
-            fRescan.OnLineAdded(index);
-        };
-        if (sayWhere)
-            fLines.OnLineEdited = [this](const TLineEdit& edit) { fRescan.OnLineEdited(edit); };
         fLines.Add(line);
         fLines.Add("<p>");
         fRescan.SetHighlighter(&fHighlighter);
@@ -92,7 +86,6 @@ class TLongLineDocument {
 
   private:
     TLineStore fLines;
-    TLineChangeCounter fChanges;
     THTMLHighlighter fHighlighter{nullptr};
     TRescan fRescan{fLines};
 };

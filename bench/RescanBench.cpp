@@ -32,7 +32,7 @@ double SecondsPerCharacter(const TLineStore& corpus, int lineCount) {
     TLineStore lines;
     FillFromCorpus(lines, corpus, lineCount);
     TRescan rescan(lines);
-    lines.OnLineReplaced = [&](int index) { rescan.OnLineReplaced(index); };
+    lines.OnChange = [&](const TTextChange& change) { rescan.Follow(change); };
     THTMLHighlighter highlighter(nullptr);
     rescan.SetHighlighter(&highlighter);
 

@@ -1,9 +1,8 @@
 #pragma once
 
 #include <algorithm>
-#include <utility>
 
-// What one notification of the line store did to the line indexes: from Index
+// What one change of the line store did to the line indexes: from Index
 // on, Removed lines gave way to Added lines, and every line after them moved
 // by Added - Removed. A replaced line is one line removed and one added at its
 // index; the lines that both counts cover keep their places.
@@ -32,34 +31,4 @@ struct TLineChange {
     bool IsGone(int line) const { return line >= FirstGone() && line < EndGone(); }
 
     bool operator==(const TLineChange&) const = default;
-};
-
-// Turns the store's notifications, which name only the first line touched,
-// into changes, from the line count before and after each one. It must see
-// every notification of its store, in order, from the store's creation on.
-class TLineChangeCounter {
-  public:
-    TLineChange Replaced(int index) const { return {index, 1, 1}; }
-    TLineChange Inserted(int index, int count) { return Grown(index, count); }
-    TLineChange Added(int index, int count) { return Grown(index, count); }
-    TLineChange Deleted(int index, int count) {
-        const int removed = fCount - count;
-        fCount = count;
-        // The one line an empty store shows is what is left.
-        return {index, removed, count == 0 ? 1 : 0};
-    }
-    TLineChange Cleared() {
-        const int removed = std::exchange(fCount, 0);
-        return {0, removed, 1};
-    }
-
-  private:
-    TLineChange Grown(int index, int count) {
-        const int added = count - fCount;
-        const bool wasEmpty = fCount == 0;
-        fCount = count;
-        return {index, wasEmpty ? 1 : 0, added};
-    }
-
-    int fCount = 0;
 };

@@ -123,29 +123,46 @@ void TLineStore::PlaceFresh(int index, TPendingText& text) {
     fWidestLineIndex = -1;
 }
 
-void TLineStore::InsertFresh(int index, TLineText text, TAddNotice notice) {
+void TLineStore::InsertFresh(int index, TLineText text, TTextChange::TKind kind) {
     TPendingText pending(text);
     Bracketed([&] {
         PlaceFresh(index, pending);
-        Notify(notice == TAddNotice::Added ? OnLineAdded : OnLineInserted, index);
+        SendGrown(kind, index, fCount - 1);
     });
 }
 
 void TLineStore::AppendInBracket(TLineText text) {
     TPendingText pending(text);
     PlaceFresh(fCount, pending);
-    Notify(OnLineAdded, fCount - 1);
+    SendGrown(TTextChange::Added, fCount - 1, fCount - 1);
+}
+
+void TLineStore::SendGrown(TTextChange::TKind kind, int index, int oldCount) {
+    if (OnChange) OnChange({kind, {index, oldCount == 0 ? 1 : 0, fCount - oldCount}, {}});
+}
+
+void TLineStore::SendDeleted(int index, int oldCount) {
+    if (OnChange)
+        OnChange({TTextChange::Deleted, {index, oldCount - fCount, fCount == 0 ? 1 : 0}, {}});
+}
+
+void TLineStore::SendReplaced(int index, std::optional<TLineEdit> edit) {
+    if (OnChange) OnChange({TTextChange::Replaced, {index, 1, 1}, edit});
+}
+
+void TLineStore::SendCleared(int oldCount) {
+    if (OnChange) OnChange({TTextChange::Cleared, {0, oldCount, 1}, {}});
 }
 
 int TLineStore::Add(std::string_view text) {
     const int index = fCount;
-    InsertFresh(index, TLineText::Copy(text), TAddNotice::Added);
+    InsertFresh(index, TLineText::Copy(text), TTextChange::Added);
     return index;
 }
 
 void TLineStore::Insert(int index, std::string_view text) {
     CheckInsertIndex(index);
-    InsertFresh(index, TLineText::Copy(text), TAddNotice::Inserted);
+    InsertFresh(index, TLineText::Copy(text), TTextChange::Inserted);
 }
 
 void TLineStore::AddLines(const TLineStore& source) {
@@ -165,7 +182,7 @@ void TLineStore::AddLines(const TLineStore& source) {
             fLines[fCount++] = rec;
         }
         fWidestLineIndex = -1;
-        Notify(OnLineAdded, first);
+        SendGrown(TTextChange::Added, first, first);
     });
 }
 
@@ -177,7 +194,7 @@ void TLineStore::InsertEmptyLines(int index, int n) {
         ZeroRecords(index, n);
         fCount += n;
         fWidestLineIndex = -1;
-        Notify(OnLineAdded, index);
+        SendGrown(TTextChange::Added, index, fCount - n);
     });
 }
 
@@ -206,7 +223,7 @@ void TLineStore::InsertLines(int index, std::string_view text) {
         }
         fCount += n;
         fWidestLineIndex = -1;
-        Notify(OnLineAdded, index);
+        SendGrown(TTextChange::Added, index, fCount - n);
     });
 }
 
@@ -217,7 +234,7 @@ void TLineStore::Delete(int index) {
         --fCount;
         MoveRecords(index + 1, index, fCount - index);
         fWidestLineIndex = -1;
-        Notify(OnLineDeleted, index);
+        SendDeleted(index, fCount + 1);
     });
 }
 
@@ -235,16 +252,16 @@ void TLineStore::DeleteLineRange(int index, int n) {
     }
     fCount -= n;
     fWidestLineIndex = -1;
-    Notify(OnLineDeleted, index);
+    SendDeleted(index, fCount + n);
 }
 
 void TLineStore::Clear() {
     if (fCount > 0) {
         Bracketed([&] {
             ReleaseTexts(0, fCount);
-            fCount = 0;
+            const int oldCount = std::exchange(fCount, 0);
             SetCapacity(0);
-            Notify(OnLinesCleared, *this);
+            SendCleared(oldCount);
         });
     }
     fWidestLineIndex = -1;
@@ -303,7 +320,7 @@ void TLineStore::SetLine(int index, std::string_view text) {
         rec.WidthFlags = WidthUnknown;
         rec.Text.Release();
         rec.Text = replacement.Take();
-        Notify(OnLineReplaced, index);
+        SendReplaced(index, std::nullopt);
     });
 }
 
@@ -324,8 +341,7 @@ void TLineStore::EditLine(int index, int at, int removeCount, std::string_view b
         fWidestLineIndex = -1;
         rec.WidthFlags = WidthUnknown;
         rec.Text.Replace(at, removeCount, bytes);
-        Notify(OnLineEdited, TLineEdit{index, at, removeCount, static_cast<int>(bytes.size())});
-        Notify(OnLineReplaced, index);
+        SendReplaced(index, TLineEdit{index, at, removeCount, static_cast<int>(bytes.size())});
     });
 }
 

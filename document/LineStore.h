@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "LineEdit.h"
 #include "LineRec.h"
+#include "TextChange.h"
 #include "TextEncoding.h"
 
 class TPendingText;
@@ -24,19 +24,14 @@ class TTextFileWriter;
 class TLineStore {
   public:
     using TStoreEvent = std::function<void(TLineStore&)>;
-    using TLineEvent = std::function<void(int)>;
-    using TEditEvent = std::function<void(const TLineEdit&)>;
+    using TChangeEvent = std::function<void(const TTextChange&)>;
 
     TStoreEvent OnChanging;
     TStoreEvent OnChanged;
-    TStoreEvent OnLinesCleared;
-    TLineEvent OnLineAdded;
-    TLineEvent OnLineDeleted;
-    TLineEvent OnLineInserted;
-    TLineEvent OnLineReplaced;
-    // Where in the line a change made by EditLine lies; OnLineReplaced
-    // follows, as for every line whose text changes.
-    TEditEvent OnLineEdited;
+    // Every change of the lines, once, after the store is consistent again:
+    // lines added, inserted, deleted or cleared, or a line's text replaced
+    // (by EditLine with where in the line).
+    TChangeEvent OnChange;
 
     TLineStore() = default;
     ~TLineStore();
@@ -67,8 +62,8 @@ class TLineStore {
     void InsertEmptyLines(int index, int n);
     // Inserts the lines of text before index, which may be Count: one fresh
     // line for each piece between '\n' bytes, so a text ending in '\n' ends
-    // with an empty line, and a CR stays in its line. One OnLineAdded(index)
-    // tells of them all; their range slots wait for the scan.
+    // with an empty line, and a CR stays in its line. One Added change at
+    // index tells of them all; their range slots wait for the scan.
     void InsertLines(int index, std::string_view text);
     void Delete(int index);
     // Removes n lines from index on, fewer when the end comes first.
@@ -132,8 +127,6 @@ class TLineStore {
     void WriteTo(TTextFileWriter& writer) const;
 
   private:
-    enum class TAddNotice { Added, Inserted };
-
     // Runs body inside an update bracket that is closed even when body throws.
     template <class Body>
     void Bracketed(Body&& body);
@@ -143,13 +136,20 @@ class TLineStore {
     bool InStore(int index) const { return index >= 0 && index < fCount; }
     void Grow();
     void PlaceFresh(int index, TPendingText& text);
-    void InsertFresh(int index, TLineText text, TAddNotice notice);
+    void InsertFresh(int index, TLineText text, TTextChange::TKind kind);
     // Add's work for bulk loads, which hold a bracket open around all lines.
     void AppendInBracket(TLineText text);
     void ReleaseTexts(int first, int n) noexcept;
     void MoveRecords(int from, int to, int n) noexcept;
     void ZeroRecords(int first, int n) noexcept;
     int ComputedWidth(int index) const;
+    // Tells OnChange of lines that came in at index or went from it, from
+    // the count before the change; Lines counts the one line an empty store
+    // shows.
+    void SendGrown(TTextChange::TKind kind, int index, int oldCount);
+    void SendDeleted(int index, int oldCount);
+    void SendReplaced(int index, std::optional<TLineEdit> edit);
+    void SendCleared(int oldCount);
     template <class OnLine>
     static void SplitText(std::string_view text, OnLine&& onLine);
 

@@ -111,8 +111,12 @@ TColumnMarks::TMarks TColumnMarks::Shifted(const TLineEdit& edit, const TMarks& 
     return marks;
 }
 
+void TColumnMarks::Follow(const TTextChange& change) {
+    if (change.Edit) return LineEdited(*change.Edit);
+    if (!fMarks.empty()) LinesChanged(change.Lines);
+}
+
 void TColumnMarks::LineEdited(const TLineEdit& edit) {
-    fEditedLine = edit.Line;
     // Marks of another tab width or encoding are dropped when next asked for.
     if (fTabWidth != fLines.TabWidth() || fEncoding != fLines.Encoding()) return;
     if (const auto found = fMarks.find(edit.Line); found != fMarks.end())
@@ -120,9 +124,6 @@ void TColumnMarks::LineEdited(const TLineEdit& edit) {
 }
 
 void TColumnMarks::LinesChanged(const TLineChange& change) {
-    const bool edited =
-        std::exchange(fEditedLine, -1) == change.Index && change.Removed == 1 && change.Added == 1;
-    if (edited || fMarks.empty()) return;
     // Replaced and removed lines lose their marks; the lines after them move.
     std::map<int, TMarks> moved;
     for (auto mark = fMarks.lower_bound(change.Index); mark != fMarks.end();) {

@@ -3,9 +3,8 @@
 #include <map>
 #include <vector>
 
-#include "LineChange.h"
-#include "LineEdit.h"
 #include "LineStore.h"
+#include "TextChange.h"
 #include "Utf8Line.h"
 
 // Places along the long lines of a store where a column walk may start
@@ -42,10 +41,9 @@ class TColumnMarks {
     // walk: no character but a tab takes more columns than it has bytes.
     bool MayBeWiderThan(int line, int columns) const;
 
-    // Bytes within one line changed; the replace notice that follows for the
-    // same line keeps the places this made.
-    void LineEdited(const TLineEdit& edit);
-    void LinesChanged(const TLineChange& change);
+    // A line edited in place keeps its places, shifted past the edit;
+    // replaced and removed lines lose theirs, and the lines after them move.
+    void Follow(const TTextChange& change);
 
   private:
     struct TMark {
@@ -72,6 +70,8 @@ class TColumnMarks {
     // from) and end.
     TCharPlace Walk(const TUtf8Line& text, TCharPlace from, int end, TMarks& marks,
                     bool& tabBefore) const;
+    void LineEdited(const TLineEdit& edit);
+    void LinesChanged(const TLineChange& change);
     // The marks of line after the bytes of edit changed, from its old marks.
     TMarks Shifted(const TLineEdit& edit, const TMarks& old) const;
 
@@ -81,5 +81,4 @@ class TColumnMarks {
     // them all.
     mutable int fTabWidth = 0;
     mutable TTextEncoding fEncoding = TTextEncoding::Utf8;
-    int fEditedLine = -1;
 };

@@ -786,8 +786,9 @@ void TEditBuffer::Revert(TEditChange& change) {
     if (change.MadeFirstLine) fLines.Delete(0);
 }
 
-void TEditBuffer::LinesChanged(const TLineChange& change) {
-    fColumns.LinesChanged(change);
+void TEditBuffer::Follow(const TTextChange& textChange) {
+    fColumns.Follow(textChange);
+    const TLineChange& change = textChange.Lines;
     // Lines added below the caret, as a load adds them, leave it be.
     if (fSelection.Anchor().Line < change.Index && fSelection.Caret().Line < change.Index) return;
     const auto follow = [&](TBufferCoord place) {

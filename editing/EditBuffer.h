@@ -8,7 +8,6 @@
 #include "BufferCoord.h"
 #include "ColumnMarks.h"
 #include "EditOptions.h"
-#include "LineChange.h"
 #include "LineStore.h"
 #include "Selection.h"
 #include "SelectionShape.h"
@@ -135,10 +134,8 @@ class TEditBuffer {
     // The caret and the anchor follow a change of the store's lines made
     // from outside the commands, and keep to the character starts of lines
     // that exist. The owner of the store hands on every change, the
-    // commands' own too, with LineEdited before the replace notice of an
-    // edit inside a line: the columns of long lines are kept from them.
-    void LinesChanged(const TLineChange& change);
-    void LineEdited(const TLineEdit& edit) { fColumns.LineEdited(edit); }
+    // commands' own too: the columns of long lines are kept from them.
+    void Follow(const TTextChange& change);
     // The columns of the store's lines, as the caret and painting lay them out.
     const TColumnMarks& Columns() const { return fColumns; }
 

@@ -39,58 +39,35 @@ TEditModel::TEditModel(TEditView& view) : fView(view) {
 }
 
 TEditModel::~TEditModel() {
-    fLines.OnLineEdited = nullptr;
-    fLines.OnLineReplaced = nullptr;
-    fLines.OnLineAdded = nullptr;
-    fLines.OnLineDeleted = nullptr;
-    fLines.OnLineInserted = nullptr;
-    fLines.OnLinesCleared = nullptr;
+    fLines.OnChange = nullptr;
     fLines.OnChanged = nullptr;
 }
 
 void TEditModel::HookStore() {
-    fLines.OnLineEdited = [this](const TLineEdit& edit) {
-        fBuffer.LineEdited(edit);
-        fRescan.OnLineEdited(edit);
-    };
-    fLines.OnLineReplaced = [this](int index) {
-        Follow(fChanges.Replaced(index));
-        Repaint(fRescan.OnLineReplaced(index));
-    };
-    fLines.OnLineAdded = [this](int index) {
-        Follow(fChanges.Added(index, fLines.Count()));
-        Repaint(fRescan.OnLineAdded(index));
-    };
-    fLines.OnLineDeleted = [this](int index) {
-        Follow(fChanges.Deleted(index, fLines.Count()));
-        Repaint(fRescan.OnLineDeleted(index));
-    };
-    fLines.OnLineInserted = [this](int index) {
-        Follow(fChanges.Inserted(index, fLines.Count()));
-        Repaint(fRescan.OnLineInserted(index));
-    };
-    fLines.OnLinesCleared = [this](TLineStore&) {
-        Follow(fChanges.Cleared());
-        fScrollWidth.Reset();
-        Repaint(fRescan.OnLinesCleared());
-        Reset();
+    fLines.OnChange = [this](const TTextChange& change) {
+        Follow(change);
+        Repaint(fRescan.Follow(change));
+        if (change.Kind == TTextChange::Cleared) Reset();
     };
     fLines.OnChanged = [this](TLineStore&) {
         if (OnChanged) OnChanged();
     };
 }
 
-// A file is loaded one notification a line, so a follower with nothing to do
-// must cost nothing: without bookmarks they are not looked at.
-void TEditModel::Follow(const TLineChange& change) {
-    fRescan.LinesMoved(change);
+// A file is loaded one change a line, so a follower with nothing to do must
+// cost nothing: without bookmarks they are not looked at.
+void TEditModel::Follow(const TTextChange& textChange) {
+    const TLineChange& change = textChange.Lines;
     const bool anyBookmarks = fBookmarks.Any();
     if (anyBookmarks) fBookmarks.LinesChanged(change);
     // The buffer keeps the columns the scroll width is measured in.
-    fBuffer.LinesChanged(change);
-    fScrollWidth.LinesChanged(change.Index, change.Index + change.Added - 1);
+    fBuffer.Follow(textChange);
+    if (textChange.Kind == TTextChange::Cleared)
+        fScrollWidth.Reset();
+    else
+        fScrollWidth.LinesChanged(change.Index, change.Index + change.Added - 1);
     if (anyBookmarks) KeepBookmarksOnCharacters(change);
-    if (OnLinesChanged) OnLinesChanged(change);
+    if (OnLinesChanged) OnLinesChanged(textChange);
 }
 
 void TEditModel::KeepBookmarksOnCharacters(const TLineChange& change) {

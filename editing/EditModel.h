@@ -9,7 +9,6 @@
 #include "EditBuffer.h"
 #include "EditCommands.h"
 #include "EditView.h"
-#include "LineChange.h"
 #include "LineStore.h"
 #include "Rescan.h"
 #include "ScrollWidth.h"
@@ -20,10 +19,9 @@ class TCustomHighlighter;
 // commands on it, the scanning of its colours, its bookmarks and the width its
 // lines reach, all kept in step with every change of the store.
 //
-// Each store notification is turned into one TLineChange, once, and handed to
-// every follower of line indexes in turn: the span of lines a command has
-// replaced and not yet scanned, the bookmarks, the scroll width, the caret
-// and selection, and what the window keeps by line, such as the brackets it
+// Each change the store sends is handed to every follower in turn: the
+// bookmarks, the caret and selection with the columns of long lines, the
+// scroll width, and what the window keeps by line, such as the brackets it
 // shows. Only then is the line scanned, and the window told what to
 // repaint. Whatever the store sends, a document that is cleared or loaded
 // starts afresh: caret and selection at the top, no history, no bookmarks.
@@ -80,7 +78,7 @@ class TEditModel {
     std::function<void()> OnReset;
     // Each change of the lines, after the model's own followers: for what
     // the window keeps by line.
-    std::function<void(const TLineChange&)> OnLinesChanged;
+    std::function<void(const TTextChange&)> OnLinesChanged;
     // The store's OnChanged, after the model has followed the change.
     std::function<void()> OnChanged;
     // The attached highlighter changed its look or went away.
@@ -88,7 +86,7 @@ class TEditModel {
 
   private:
     void HookStore();
-    void Follow(const TLineChange& change);
+    void Follow(const TTextChange& change);
     // A rewritten line may no longer have a character start where its
     // bookmark stood.
     void KeepBookmarksOnCharacters(const TLineChange& change);
@@ -103,7 +101,6 @@ class TEditModel {
 
     TEditView& fView;
     TLineStore fLines;
-    TLineChangeCounter fChanges;
     TEditBuffer fBuffer{fLines};
     TRescan fRescan{fLines};
     TBookmarks fBookmarks;

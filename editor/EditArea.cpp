@@ -88,10 +88,10 @@ void TEditArea::HookModel() {
         verticalScrollBar()->setValue(0);
         horizontalScrollBar()->setValue(0);
     };
-    fModel.OnLinesChanged = [this](const TLineChange& change) {
+    fModel.OnLinesChanged = [this](const TTextChange& change) {
         // The pair on screen keeps to its lines until it is looked for again.
-        fBrackets = PairAfter(fBrackets, change);
-        if (fAccessibleText) fAccessibleText->Follow(change);
+        fBrackets = PairAfter(fBrackets, change.Lines);
+        if (fAccessibleText) fAccessibleText->Follow(change.Lines);
     };
     fModel.OnChanged = [this] {
         UpdateScrollRanges();

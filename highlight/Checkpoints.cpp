@@ -17,8 +17,22 @@ bool ByteBefore(const TTokenState& state, int byte) { return state.Byte < byte; 
 
 }  // namespace
 
+void TCheckpoints::Follow(const TTextChange& change) {
+    if (change.Edit) return LineEdited(*change.Edit);
+    // A load appends its lines one change each, so the lines before the
+    // change, which keep their places, must not be visited. Every line from
+    // Index up to EndGone was replaced whole or removed.
+    const TLineChange& lines = change.Lines;
+    const auto replacedOrGone = [&](const TLineStates& states) {
+        return states.Line < lines.EndGone();
+    };
+    const auto first = FirstFrom(lines.Index);
+    fLines.erase(first, std::find_if_not(first, fLines.end(), replacedOrGone));
+    for (auto states = FirstFrom(lines.Index); states != fLines.end(); ++states)
+        states->Line = lines.Moved(states->Line);
+}
+
 void TCheckpoints::LineEdited(const TLineEdit& edit) {
-    fEditedLine = edit.Line;
     const auto states = Find(edit.Line);
     if (states == fLines.end()) return;
     const int removedEnd = edit.At + edit.Removed;
@@ -32,28 +46,6 @@ void TCheckpoints::LineEdited(const TLineEdit& edit) {
     change.At = std::min(change.At, edit.At);
     change.OldEnd += reach - change.NewEnd;
     change.NewEnd = reach + edit.Inserted - edit.Removed;
-}
-
-void TCheckpoints::LineReplaced(int line) {
-    const bool edited = fEditedLine == line;
-    fEditedLine.reset();
-    if (edited) return;
-    const auto states = Find(line);
-    if (states != fLines.end()) fLines.erase(states);
-}
-
-void TCheckpoints::LinesMoved(const TLineChange& change) {
-    // A load appends its lines one notification each, so the lines before the
-    // change, which keep their places, must not be visited.
-    const auto gone = [&](const TLineStates& states) { return change.IsGone(states.Line); };
-    fLines.erase(std::remove_if(FirstFrom(change.Index), fLines.end(), gone), fLines.end());
-    for (auto states = FirstFrom(change.Index); states != fLines.end(); ++states)
-        states->Line = change.Moved(states->Line);
-}
-
-void TCheckpoints::Clear() {
-    fLines.clear();
-    fEditedLine.reset();
 }
 
 std::vector<TCheckpoints::TLineStates>::iterator TCheckpoints::FirstFrom(int line) {

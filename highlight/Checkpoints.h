@@ -6,8 +6,7 @@
 #include <vector>
 
 #include "Highlighter.h"
-#include "LineChange.h"
-#include "LineEdit.h"
+#include "TextChange.h"
 
 // Token states kept at intervals along every line longer than the interval,
 // so that the walk over a changed line starts at the last state before the
@@ -16,10 +15,9 @@
 // nothing: ordinary documents pay no memory for this.
 //
 // The states of a line hold only while its text and its start range are
-// those they were taken with. The store's notifications say how the text
-// changed: LineEdited where in the line, LinesMoved which lines moved. Any
-// other change of a line's text must drop them (LineReplaced with no
-// LineEdited before it).
+// those they were taken with. The store's changes say how the text changed:
+// where in the line its bytes changed, or which lines moved, were replaced
+// whole or went.
 class TCheckpoints {
   public:
     // Far enough apart that a line keeps little, near enough that walking from
@@ -28,17 +26,13 @@ class TCheckpoints {
 
     explicit TCheckpoints(int interval = DefaultInterval) : fInterval(interval) {}
 
-    // The store's LineEdited, which comes just before the LineReplaced of
-    // the same line. Several edits of a line before its next walk add up to
-    // one stretch of changed bytes.
-    void LineEdited(const TLineEdit& edit);
-    // The text of line was replaced: its states wait for the walk when the
-    // edit just before said where, and are dropped otherwise.
-    void LineReplaced(int line);
-    // Called for every change of the store's lines: states move with their
-    // lines and go with the lines removed.
-    void LinesMoved(const TLineChange& change);
-    void Clear();
+    // Called for every change of the store's lines. States of a line edited
+    // in place wait for its next walk, which renews them from where the
+    // bytes changed; several edits before it add up to one stretch of
+    // changed bytes. The rest move with their lines and go with the lines
+    // removed or replaced whole.
+    void Follow(const TTextChange& change);
+    void Clear() { fLines.clear(); }
 
     // Walks line, whose text is text, to its end from the range in force
     // (the highlighter's CurrentRange), which then is the line's end range.
@@ -77,6 +71,7 @@ class TCheckpoints {
         std::optional<TChangedBytes> Change;
     };
 
+    void LineEdited(const TLineEdit& edit);
     // The states of the first line from line on that keeps any.
     std::vector<TLineStates>::iterator FirstFrom(int line);
     std::vector<TLineStates>::iterator Find(int line);
@@ -90,6 +85,4 @@ class TCheckpoints {
     int fInterval;
     // In line order.
     std::vector<TLineStates> fLines;
-    // The line of the last LineEdited, until the LineReplaced that follows it.
-    std::optional<int> fEditedLine;
 };

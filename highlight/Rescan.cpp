@@ -38,8 +38,25 @@ int TRescan::RescanFrom(int first, int through) {
     return next - 1;
 }
 
-TRepaint TRescan::OnLineReplaced(int index) {
-    fCheckpoints.LineReplaced(index);
+TRepaint TRescan::Follow(const TTextChange& change) {
+    fCheckpoints.Follow(change);
+    MoveChangedSpan(change.Lines);
+    switch (change.Kind) {
+        case TTextChange::Added:
+            return LinesAdded(change.Index());
+        case TTextChange::Inserted:
+            return LineInserted(change.Index());
+        case TTextChange::Deleted:
+            return LinesDeleted(change.Index());
+        case TTextChange::Replaced:
+            return LineReplaced(change.Index());
+        case TTextChange::Cleared:
+            return LinesCleared();
+    }
+    return TRepaint::None();
+}
+
+TRepaint TRescan::LineReplaced(int index) {
     if (!fHighlighter) return TRepaint::Span(index, index);
     if (fUpdateCount > 0) {
         if (fChangedSpan)
@@ -53,34 +70,29 @@ TRepaint TRescan::OnLineReplaced(int index) {
     return TRepaint::Span(index, RescanFrom(index, -1));
 }
 
-TRepaint TRescan::OnLineAdded(int index) {
+TRepaint TRescan::LinesAdded(int index) {
     RescanAround(index);
     return TRepaint::FromLineToDocumentEnd(index);
 }
 
-TRepaint TRescan::OnLineDeleted(int index) {
-    // The line an empty store shows took the last line's place, which no
-    // change moved out of the way.
-    if (fLines.Count() == 0) fCheckpoints.Clear();
+TRepaint TRescan::LinesDeleted(int index) {
     RescanAround(index);
     // The lines that moved up leave rows below the new end that still show
     // old text.
     return TRepaint::FromLineToWindowEnd(index);
 }
 
-TRepaint TRescan::OnLineInserted(int index) {
+TRepaint TRescan::LineInserted(int index) {
     RescanAround(index);
     return TRepaint::FromLineToWindowEnd(index);
 }
 
-TRepaint TRescan::OnLinesCleared() {
+TRepaint TRescan::LinesCleared() {
     fChangedSpan.reset();
-    fCheckpoints.Clear();
     return TRepaint::All();
 }
 
-void TRescan::LinesMoved(const TLineChange& change) {
-    fCheckpoints.LinesMoved(change);
+void TRescan::MoveChangedSpan(const TLineChange& change) {
     if (!fChangedSpan) return;
     const int first = change.Moved(fChangedSpan->First);
     const int oldLast = fChangedSpan->Last;

@@ -5,9 +5,8 @@
 
 #include "Checkpoints.h"
 #include "Highlighter.h"
-#include "LineChange.h"
-#include "LineEdit.h"
 #include "LineStore.h"
+#include "TextChange.h"
 
 // The lines an editing area must repaint after a change.
 struct TRepaint {
@@ -30,14 +29,13 @@ struct TRepaint {
 // highlighter: it keeps each line's range slot up to date after every change
 // and says which lines to repaint.
 //
-// The editing area forwards the store's notifications to the On... methods and
-// brackets every editing command with BeginUpdate/EndUpdate, so that the lines
-// one command replaces are scanned once, when it ends. A scan stops at the
-// first line whose end range equals the next line's slot, beyond the lines it
-// must scan in any case: typing costs the changed line and the one before.
-// Along a long line it keeps token states (TCheckpoints), so that typing there
-// costs what it costs in a short line; for them it must see every change of
-// the lines through LinesMoved, and OnLineEdited where the store sends it.
+// The editing area hands every change of the store to Follow and brackets
+// every editing command with BeginUpdate/EndUpdate, so that the lines one
+// command replaces are scanned once, when it ends. A scan stops at the first
+// line whose end range equals the next line's slot, beyond the lines it must
+// scan in any case: typing costs the changed line and the one before. Along a
+// long line it keeps token states (TCheckpoints), so that typing there costs
+// what it costs in a short line; for them it must see every change.
 class TRescan {
   public:
     explicit TRescan(TLineStore& lines, int checkpointInterval = TCheckpoints::DefaultInterval)
@@ -56,18 +54,9 @@ class TRescan {
     // differ from the next line's slot. Returns the last line scanned.
     int RescanFrom(int first, int through);
 
-    // Where in the line the change that the next OnLineReplaced reports lies.
-    void OnLineEdited(const TLineEdit& edit) { fCheckpoints.LineEdited(edit); }
-    TRepaint OnLineReplaced(int index);
-    TRepaint OnLineAdded(int index);
-    TRepaint OnLineDeleted(int index);
-    TRepaint OnLineInserted(int index);
-    TRepaint OnLinesCleared();
-    // Lines were added or removed while a command runs: the remembered span
-    // moves with the lines it names, so the lines the command replaced before
-    // are still the ones scanned when it ends. Called before the On... method
-    // of the same notification, for every notification.
-    void LinesMoved(const TLineChange& change);
+    // Scans what change calls for, now or when the command ends, and says
+    // what to repaint now.
+    TRepaint Follow(const TTextChange& change);
 
     // Where a walk over line that is to reach byte may start: the last token
     // state kept at or before byte, none for the line's start. Painting far
@@ -89,6 +78,15 @@ class TRescan {
         int Last;
     };
 
+    TRepaint LineReplaced(int index);
+    TRepaint LinesAdded(int index);
+    TRepaint LinesDeleted(int index);
+    TRepaint LineInserted(int index);
+    TRepaint LinesCleared();
+    // Lines were added or removed while a command runs: the remembered span
+    // moves with the lines it names, so the lines the command replaced before
+    // are still the ones scanned when it ends.
+    void MoveChangedSpan(const TLineChange& change);
     void ScanLine(int index);
     // After lines were added, removed or inserted at index: the line before
     // gives the first changed line its slot.

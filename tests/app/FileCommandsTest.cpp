@@ -198,14 +198,14 @@ TEST(OpenCommand, ShowsTheWaitPointerWhileTheFileLoads) {
     const QString opened = program.Path("page.html");
     WriteFile(opened, "a\nb\n");
     std::vector<Qt::CursorShape> seen;
-    TLineStore::TLineEvent added = program.Lines().OnLineAdded;
-    program.Lines().OnLineAdded = [&](int index) {
-        seen.push_back(CursorNow());
-        added(index);
+    const TLineStore::TChangeEvent passOn = program.Lines().OnChange;
+    program.Lines().OnChange = [&](const TTextChange& change) {
+        if (change.Kind == TTextChange::Added) seen.push_back(CursorNow());
+        passOn(change);
     };
     program.Open.Answer(opened);
     program.Main().MenuItem4->trigger();
-    program.Lines().OnLineAdded = added;
+    program.Lines().OnChange = passOn;
     ASSERT_FALSE(seen.empty());
     for (Qt::CursorShape shape : seen) EXPECT_EQ(shape, Qt::WaitCursor);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the pointer is back once loaded";

@@ -45,8 +45,11 @@ QByteArray ReadFile(const QString& path) {
 namespace {
 
 std::string Describe(const char* name, const TLineStore&) { return name; }
-std::string Describe(const char* name, int index) {
-    return std::string(name) + " " + std::to_string(index);
+std::string Describe(const char*, const TTextChange& change) {
+    static const char* const Kinds[] = {"added", "inserted", "deleted", "replaced", "cleared"};
+    const std::string kind = Kinds[change.Kind];
+    if (change.Kind == TTextChange::Cleared) return kind;
+    return kind + " " + std::to_string(change.Index());
 }
 
 }  // namespace
@@ -54,11 +57,7 @@ std::string Describe(const char* name, int index) {
 TStoreLog::TStoreLog(TLineStore& store) {
     Wrap(store.OnChanging, "changing");
     Wrap(store.OnChanged, "changed");
-    Wrap(store.OnLinesCleared, "cleared");
-    Wrap(store.OnLineAdded, "added");
-    Wrap(store.OnLineDeleted, "deleted");
-    Wrap(store.OnLineInserted, "inserted");
-    Wrap(store.OnLineReplaced, "replaced");
+    Wrap(store.OnChange, "change");
 }
 
 TStoreLog::~TStoreLog() {

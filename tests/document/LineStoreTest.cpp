@@ -229,7 +229,7 @@ TEST(LineStoreErrors, BadIndexOrByteRaisesAndChangesNothing) {
 TEST(LineStoreErrors, BracketClosesWhenANotificationFails) {
     TLineStore store;
     TNotificationRecorder recorder(store);
-    store.OnLineAdded = [](int) { throw EError("refused"); };
+    store.OnChange = [](const TTextChange&) { throw EError("refused"); };
     EXPECT_THROW(store.Add("a"), EError);
     EXPECT_EQ(recorder.Take(), "changing, changed");
     EXPECT_EQ(store.Count(), 1);
@@ -507,7 +507,7 @@ TEST(LineStoreEditLine, BytesMayComeFromTheLineItself) {
     }
 }
 
-TEST(LineStoreEditLine, SendsWhereTheLineChangedThenThatItWasReplaced) {
+TEST(LineStoreEditLine, SendsWhereInTheLineTheBytesChanged) {
     TLineStore store;
     Fill(store, {"a", "hello"});
     store.SetLineRange(1, 5);
@@ -515,7 +515,7 @@ TEST(LineStoreEditLine, SendsWhereTheLineChangedThenThatItWasReplaced) {
     TNotificationRecorder recorder(store);
 
     store.EditLine(1, 1, 2, "\tY!");
-    EXPECT_EQ(recorder.Take(), "changing, edited 1 at 1 -2 +3, replaced 1, changed");
+    EXPECT_EQ(recorder.Take(), "changing, edited 1 at 1 -2 +3, changed");
     EXPECT_EQ(store.LineWidth(1), width + 7) << "the width is taken again, with the tab";
     EXPECT_EQ(store.LineRange(1), 5) << "an edited line keeps its range";
 
@@ -523,9 +523,7 @@ TEST(LineStoreEditLine, SendsWhereTheLineChangedThenThatItWasReplaced) {
     store.EditLine(0, 1, 0, "b");
     store.EditLine(0, 0, 0, "");
     store.EndUpdate();
-    EXPECT_EQ(
-        recorder.Take(),
-        "changing, edited 0 at 1 -0 +1, replaced 0, edited 0 at 0 -0 +0, replaced 0, changed");
+    EXPECT_EQ(recorder.Take(), "changing, edited 0 at 1 -0 +1, edited 0 at 0 -0 +0, changed");
 }
 
 // Bytes that cost no memory: untouched pages of a read-only mapping read as
@@ -620,8 +618,7 @@ TEST(LineStoreLifetime, DestructionNotifiesNobody) {
         Fill(store, {"a", "b"});
         store.OnChanging = [&](TLineStore&) { notified = true; };
         store.OnChanged = [&](TLineStore&) { notified = true; };
-        store.OnLinesCleared = [&](TLineStore&) { notified = true; };
-        store.OnLineDeleted = [&](int) { notified = true; };
+        store.OnChange = [&](const TTextChange&) { notified = true; };
     }
     EXPECT_FALSE(notified);
 }

@@ -24,19 +24,7 @@ class TNotificationRecorder {
     explicit TNotificationRecorder(TLineStore& store) {
         store.OnChanging = [this](TLineStore&) { fEvents.push_back("changing"); };
         store.OnChanged = [this](TLineStore&) { fEvents.push_back("changed"); };
-        store.OnLinesCleared = [this](TLineStore&) { fEvents.push_back("cleared"); };
-        store.OnLineAdded = [this](int i) { fEvents.push_back("added " + std::to_string(i)); };
-        store.OnLineDeleted = [this](int i) { fEvents.push_back("deleted " + std::to_string(i)); };
-        store.OnLineInserted = [this](int i) {
-            fEvents.push_back("inserted " + std::to_string(i));
-        };
-        store.OnLineReplaced = [this](int i) {
-            fEvents.push_back("replaced " + std::to_string(i));
-        };
-        store.OnLineEdited = [this](const TLineEdit& e) {
-            fEvents.push_back("edited " + std::to_string(e.Line) + " at " + std::to_string(e.At) +
-                              " -" + std::to_string(e.Removed) + " +" + std::to_string(e.Inserted));
-        };
+        store.OnChange = [this](const TTextChange& change) { fEvents.push_back(Word(change)); };
     }
 
     // The events since the last call, joined by commas.
@@ -48,5 +36,25 @@ class TNotificationRecorder {
     }
 
   private:
+    static std::string Word(const TTextChange& change) {
+        const std::string index = std::to_string(change.Index());
+        switch (change.Kind) {
+            case TTextChange::Added:
+                return "added " + index;
+            case TTextChange::Inserted:
+                return "inserted " + index;
+            case TTextChange::Deleted:
+                return "deleted " + index;
+            case TTextChange::Cleared:
+                return "cleared";
+            case TTextChange::Replaced:
+                break;
+        }
+        if (!change.Edit) return "replaced " + index;
+        const TLineEdit& e = *change.Edit;
+        return "edited " + std::to_string(e.Line) + " at " + std::to_string(e.At) + " -" +
+               std::to_string(e.Removed) + " +" + std::to_string(e.Inserted);
+    }
+
     std::vector<std::string> fEvents;
 };

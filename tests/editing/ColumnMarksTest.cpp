@@ -7,23 +7,14 @@
 
 namespace {
 
-// A store whose every notification reaches its column marks, as the
-// editing model hands them on.
+// A store whose every change reaches its column marks, as the editing model
+// hands them on.
 struct MarkedStore {
     MarkedStore() {
-        store.OnLineEdited = [this](const TLineEdit& edit) { marks.LineEdited(edit); };
-        store.OnLineReplaced = [this](int i) { marks.LinesChanged(changes.Replaced(i)); };
-        store.OnLineAdded = [this](int i) { marks.LinesChanged(changes.Added(i, store.Count())); };
-        store.OnLineInserted = [this](int i) {
-            marks.LinesChanged(changes.Inserted(i, store.Count()));
-        };
-        store.OnLineDeleted = [this](int i) {
-            marks.LinesChanged(changes.Deleted(i, store.Count()));
-        };
+        store.OnChange = [this](const TTextChange& change) { marks.Follow(change); };
     }
     TLineStore store;
     TColumnMarks marks{store};
-    TLineChangeCounter changes;
 };
 
 // Bytes of every kind a column walk tells apart: plain, tabs, two-byte

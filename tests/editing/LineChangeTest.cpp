@@ -14,22 +14,13 @@ std::ostream& operator<<(std::ostream& out, const TLineChange& change) {
 
 namespace {
 
-// A store whose every notification is turned into a change and kept.
+// A store whose every change is kept, as the line indexes see it.
 struct TCountedStore {
     TCountedStore() {
-        lines.OnLineReplaced = [this](int i) { changes.push_back(counter.Replaced(i)); };
-        lines.OnLineAdded = [this](int i) { changes.push_back(counter.Added(i, lines.Count())); };
-        lines.OnLineInserted = [this](int i) {
-            changes.push_back(counter.Inserted(i, lines.Count()));
-        };
-        lines.OnLineDeleted = [this](int i) {
-            changes.push_back(counter.Deleted(i, lines.Count()));
-        };
-        lines.OnLinesCleared = [this](TLineStore&) { changes.push_back(counter.Cleared()); };
+        lines.OnChange = [this](const TTextChange& change) { changes.push_back(change.Lines); };
     }
 
     TLineStore lines;
-    TLineChangeCounter counter;
     std::vector<TLineChange> changes;
 };
 
@@ -39,7 +30,7 @@ struct CountCase {
     std::vector<TLineChange> changes;
 };
 
-TEST(LineChange, EachNotificationBecomesItsCountsOfLines) {
+TEST(LineChange, EachChangeOfTheStoreTellsItsCountsOfLines) {
     const CountCase cases[] = {
         {"the first line takes the place of the empty store's one",
          [](TLineStore& s) { s.Clear(), s.Add("a"); },

@@ -49,16 +49,12 @@ class RecordingHighlighter : public TForwardingHighlighter {
 
 using Log = std::vector<std::string>;
 
-// A store forwarding its notifications to a rescan, as the editing area does,
-// with the repaint of the last notification kept.
+// A store handing its changes to a rescan, as the editing area does, with the
+// repaint of the last change kept.
 class RescanTest : public ::testing::Test {
   protected:
     RescanTest() {
-        fLines.OnLineAdded = [this](int i) { fRepaint = fRescan.OnLineAdded(i); };
-        fLines.OnLineDeleted = [this](int i) { fRepaint = fRescan.OnLineDeleted(i); };
-        fLines.OnLineInserted = [this](int i) { fRepaint = fRescan.OnLineInserted(i); };
-        fLines.OnLineReplaced = [this](int i) { fRepaint = fRescan.OnLineReplaced(i); };
-        fLines.OnLinesCleared = [this](TLineStore&) { fRepaint = fRescan.OnLinesCleared(); };
+        fLines.OnChange = [this](const TTextChange& change) { fRepaint = fRescan.Follow(change); };
     }
 
     void Load(const std::vector<std::string>& lines) {

@@ -8,38 +8,11 @@
 
 TWiredRescan::TWiredRescan(int checkpointInterval, TCustomHighlighter* highlighter)
     : Highlighter(highlighter ? *highlighter : fOwnHighlighter), Rescan(Lines, checkpointInterval) {
-    Lines.OnLineEdited = [this](const TLineEdit& edit) { Rescan.OnLineEdited(edit); };
-    Lines.OnLineReplaced = [this](int i) {
-        Rescan.LinesMoved(fChanges.Replaced(i));
-        Rescan.OnLineReplaced(i);
-    };
-    Lines.OnLineAdded = [this](int i) {
-        Rescan.LinesMoved(fChanges.Added(i, Lines.Count()));
-        Rescan.OnLineAdded(i);
-    };
-    Lines.OnLineInserted = [this](int i) {
-        Rescan.LinesMoved(fChanges.Inserted(i, Lines.Count()));
-        Rescan.OnLineInserted(i);
-    };
-    Lines.OnLineDeleted = [this](int i) {
-        Rescan.LinesMoved(fChanges.Deleted(i, Lines.Count()));
-        Rescan.OnLineDeleted(i);
-    };
-    Lines.OnLinesCleared = [this](TLineStore&) {
-        Rescan.LinesMoved(fChanges.Cleared());
-        Rescan.OnLinesCleared();
-    };
+    Lines.OnChange = [this](const TTextChange& change) { Rescan.Follow(change); };
     Rescan.SetHighlighter(&Highlighter);
 }
 
-TWiredRescan::~TWiredRescan() {
-    Lines.OnLineEdited = nullptr;
-    Lines.OnLineReplaced = nullptr;
-    Lines.OnLineAdded = nullptr;
-    Lines.OnLineInserted = nullptr;
-    Lines.OnLineDeleted = nullptr;
-    Lines.OnLinesCleared = nullptr;
-}
+TWiredRescan::~TWiredRescan() { Lines.OnChange = nullptr; }
 
 namespace {
 

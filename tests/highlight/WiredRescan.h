@@ -3,14 +3,12 @@
 #include <string>
 
 #include "HTMLHighlighter.h"
-#include "LineChange.h"
 #include "LineStore.h"
 #include "Rescan.h"
 
 // A line store wired to a rescan with the HTML highlighter as the editing
-// model wires them: each notification's line change first, then the
-// notification, and where each edit of a line lies. Free of gtest, so the
-// fuzzer shares it.
+// model wires them: every change of the store reaches the rescan. Free of
+// gtest, so the fuzzer shares it.
 class TWiredRescan {
   public:
     // Scans with highlighter, which stands for the HTML highlighter (a spy
@@ -35,7 +33,6 @@ class TWiredRescan {
   private:
     // Only bound to before the constructor's body, which is when it exists.
     THTMLHighlighter fOwnHighlighter{nullptr};
-    TLineChangeCounter fChanges;
 };
 
 // What the rescan gets wrong, compared with a fresh walk of every line from
