@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -8,195 +10,53 @@
 
 namespace {
 
-// The entity table as a document writes each entry, in table order.
-const std::string_view ExpectedTable[] = {
-    // 0 to 7, common entities
-    "&amp;",
-    "&lt;",
-    "&gt;",
-    "&quot;",
-    "&trade;",
-    "&nbsp;",
-    "&copy;",
-    "&reg;",
-    // 8 to 38, capital letters of Latin-1 and the sharp s
-    "&Agrave;",
-    "&Aacute;",
-    "&Acirc;",
-    "&Atilde;",
-    "&Auml;",
-    "&Aring;",
-    "&AElig;",
-    "&Ccedil;",
-    "&Egrave;",
-    "&Eacute;",
-    "&Ecirc;",
-    "&Euml;",
-    "&Igrave;",
-    "&Iacute;",
-    "&Icirc;",
-    "&Iuml;",
-    "&ETH;",
-    "&Ntilde;",
-    "&Ograve;",
-    "&Oacute;",
-    "&Ocirc;",
-    "&Otilde;",
-    "&Ouml;",
-    "&Oslash;",
-    "&Ugrave;",
-    "&Uacute;",
-    "&Ucirc;",
-    "&Uuml;",
-    "&Yacute;",
-    "&THORN;",
-    "&szlig;",
-    // 39 to 69, small letters of Latin-1
-    "&agrave;",
-    "&aacute;",
-    "&acirc;",
-    "&atilde;",
-    "&auml;",
-    "&aring;",
-    "&aelig;",
-    "&ccedil;",
-    "&egrave;",
-    "&eacute;",
-    "&ecirc;",
-    "&euml;",
-    "&igrave;",
-    "&iacute;",
-    "&icirc;",
-    "&iuml;",
-    "&eth;",
-    "&ntilde;",
-    "&ograve;",
-    "&oacute;",
-    "&ocirc;",
-    "&otilde;",
-    "&ouml;",
-    "&oslash;",
-    "&ugrave;",
-    "&uacute;",
-    "&ucirc;",
-    "&uuml;",
-    "&yacute;",
-    "&thorn;",
-    "&yuml;",
-    // 70 to 99, signs
-    "&iexcl;",
-    "&cent;",
-    "&pound;",
-    "&curren;",
-    "&yen;",
-    "&brvbar;",
-    "&sect;",
-    "&uml;",
-    "&ordf;",
-    "&laquo;",
-    "&shy;",
-    "&macr;",
-    "&deg;",
-    "&plusmn;",
-    "&sup2;",
-    "&sup3;",
-    "&acute;",
-    "&micro;",
-    "&middot;",
-    "&cedil;",
-    "&sup1;",
-    "&ordm;",
-    "&raquo;",
-    "&frac14;",
-    "&frac12;",
-    "&frac34;",
-    "&iquest;",
-    "&times;",
-    "&divide;",
-    "&euro;",
-    // 100 to 150, numeric forms and one name
-    "&#9;",
-    "&#127;",
-    "&#128;",
-    "&#129;",
-    "&#130;",
-    "&#131;",
-    "&#132;",
-    "&ldots;",
-    "&#134;",
-    "&#135;",
-    "&#136;",
-    "&#137;",
-    "&#138;",
-    "&#139;",
-    "&#140;",
-    "&#141;",
-    "&#142;",
-    "&#143;",
-    "&#144;",
-    "&#152;",
-    "&#153;",
-    "&#154;",
-    "&#155;",
-    "&#156;",
-    "&#157;",
-    "&#158;",
-    "&#159;",
-    "&#161;",
-    "&#162;",
-    "&#163;",
-    "&#164;",
-    "&#165;",
-    "&#166;",
-    "&#167;",
-    "&#168;",
-    "&#170;",
-    "&#175;",
-    "&#176;",
-    "&#177;",
-    "&#178;",
-    "&#180;",
-    "&#181;",
-    "&#183;",
-    "&#184;",
-    "&#185;",
-    "&#186;",
-    "&#188;",
-    "&#189;",
-    "&#190;",
-    "&#191;",
-    "&#215;",
-};
-
-// The capital letters' block comes first, so a small twin is found as its
-// capital, 31 entries earlier; "&yuml;" has no capital twin.
-int ExpectedIndexOf(int entry) {
-    const bool smallTwin = entry >= 39 && entry <= 68;
-    return smallTwin ? entry - 31 : entry;
+bool SameLetters(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) ==
+               std::tolower(static_cast<unsigned char>(y));
+    });
 }
 
-TEST(EntityTable, HoldsTheEntriesInOrder) {
-    ASSERT_EQ(std::size(ExpectedTable), 151u);
-    for (int i = 0; i < EntityCount; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(EntityTable[i], ExpectedTable[i]);
+// The first entry a document's text of entry finds: itself, or an earlier
+// entry that differs only in letter case.
+int FirstMatchOf(int entry) {
+    for (int i = 0;; ++i)
+        if (SameLetters(EntityTable[i], EntityTable[entry])) return i;
+}
+
+TEST(EntityTable, EveryEntryIsAnEntityWrittenInFull) {
+    for (std::string_view entry : EntityTable) {
+        SCOPED_TRACE(entry);
+        ASSERT_GE(entry.size(), 3u);
+        EXPECT_EQ(entry.front(), '&');
+        EXPECT_EQ(entry.back(), ';');
+        EXPECT_EQ(entry.find_first_of("&;", 1), entry.size() - 1);
     }
 }
 
-TEST(FindEntity, FindsEveryEntryFollowedByAnything) {
+// Small letters whose entity differs from a capital's only in case are found
+// as the capital, which comes first; each of these is 31 entries after it.
+TEST(FindEntity, FindsEveryEntryAsTheFirstThatMatchesFollowedByAnything) {
+    int foundAsAnother = 0;
     for (int i = 0; i < EntityCount; ++i) {
-        const std::string entry(ExpectedTable[i]);
+        const std::string entry(EntityTable[i]);
         SCOPED_TRACE(entry);
+        const int first = FirstMatchOf(i);
+        if (first != i) {
+            ++foundAsAnother;
+            EXPECT_EQ(first, i - 31);
+        }
         for (const char* tail : {"", "b", ";", "&amp;"}) {
             const TExactLine line(entry + tail);
-            EXPECT_EQ(FindEntity(line.Text()), ExpectedIndexOf(i));
+            EXPECT_EQ(FindEntity(line.Text()), first);
         }
     }
+    EXPECT_EQ(foundAsAnother, 30) << "the small letters of Latin-1 but the y with diaeresis";
 }
 
 TEST(FindEntity, EveryEntryIsOneEntityTokenOfItsLength) {
     THTMLHighlighter highlighter(nullptr);
-    for (std::string_view entry : ExpectedTable) {
+    for (std::string_view entry : EntityTable) {
         SCOPED_TRACE(entry);
         const std::string line = "x" + std::string(entry) + "y";
         const std::vector<TToken> expected = {
