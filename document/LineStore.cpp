@@ -6,10 +6,12 @@
 #include <string>
 #include <utility>
 
+#include "Callbacks.h"
 #include "EncodingDetector.h"
 #include "Errors.h"
 #include "LargeMemory.h"
 #include "LineEndScan.h"
+#include "ScopeGuard.h"
 #include "TabExpansion.h"
 #include "TextChunkFiller.h"
 #include "TextFileReader.h"
@@ -50,8 +52,7 @@ void Notify(const Event& event, Args&&... args) {
 }  // namespace
 
 TLineStore::~TLineStore() {
-    OnChanged = nullptr;
-    OnChanging = nullptr;
+    Detach(OnChanged, OnChanging);
     ReleaseTexts(0, fCount);
     LargeMemory::Free(fLines, RecordBytes(fCapacity));
 }
@@ -59,13 +60,8 @@ TLineStore::~TLineStore() {
 template <class Body>
 void TLineStore::Bracketed(Body&& body) {
     BeginUpdate();
-    try {
-        body();
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    const TScopeGuard end([this] { EndUpdate(); });
+    body();
 }
 
 void TLineStore::BeginUpdate() {
@@ -446,16 +442,11 @@ void TLineStore::LoadFrom(TTextFileReader& reader) {
         reader.OnBytesRead = [&detector](std::string_view bytes, bool wellFormed) {
             wellFormed ? detector.FeedWellFormed(bytes) : detector.Feed(bytes);
         };
-        try {
-            while (!reader.AtEnd()) AppendInBracket(reader.ReadNextLine(filler));
-            // The records grew by steps with no end in sight; a big file's
-            // room for lines it does not have would stay resident.
-            SetCapacity(fCount);
-        } catch (...) {
-            reader.OnBytesRead = nullptr;
-            throw;
-        }
-        reader.OnBytesRead = nullptr;
+        const TScopeGuard unhook([&reader] { reader.OnBytesRead = nullptr; });
+        while (!reader.AtEnd()) AppendInBracket(reader.ReadNextLine(filler));
+        // The records grew by steps with no end in sight; a big file's room
+        // for lines it does not have would stay resident.
+        SetCapacity(fCount);
         fCrLfLineEnds = reader.CrLfSeen();
         fEncoding = detector.Result();
     });

@@ -1,6 +1,7 @@
 #include "EditModel.h"
 
 #include "BracketMatch.h"
+#include "Callbacks.h"
 #include "TextFileReader.h"
 
 namespace {
@@ -38,10 +39,7 @@ TEditModel::TEditModel(TEditView& view) : fView(view) {
     };
 }
 
-TEditModel::~TEditModel() {
-    fLines.OnChange = nullptr;
-    fLines.OnChanged = nullptr;
-}
+TEditModel::~TEditModel() { Detach(fLines.OnChange, fLines.OnChanged); }
 
 void TEditModel::HookStore() {
     fLines.OnChange = [this](const TTextChange& change) {

@@ -52,6 +52,7 @@ class TEditModel {
     // it falls back to zero.
     void BeginUpdate() { fRescan.BeginUpdate(); }
     void EndUpdate();
+    bool InUpdate() const { return fRescan.UpdateCount() > 0; }
 
     // Runs a command as a key press would, with its typed text for ecChar.
     // The caller brackets it with BeginUpdate and EndUpdate.

@@ -16,6 +16,7 @@
 
 #include "AccessibleText.h"
 #include "BusyCursor.h"
+#include "Callbacks.h"
 #include "CaretLineQuery.h"
 #include "Clipboard.h"
 #include "DocumentText.h"
@@ -24,6 +25,7 @@
 #include "ErrorGuard.h"
 #include "KeyMapping.h"
 #include "LineText.h"
+#include "ScopeGuard.h"
 #include "Utf8Line.h"
 
 namespace {
@@ -74,12 +76,8 @@ TEditArea::TEditArea(QWidget* parent)
 }
 
 TEditArea::~TEditArea() {
-    fModel.OnRepaint = nullptr;
-    fModel.OnReset = nullptr;
-    fModel.OnLinesChanged = nullptr;
-    fModel.OnChanged = nullptr;
-    fModel.OnAppearanceChanged = nullptr;
-    fModel.Lines().OnChanging = nullptr;
+    Detach(fModel.OnRepaint, fModel.OnReset, fModel.OnLinesChanged, fModel.OnChanged,
+           fModel.OnAppearanceChanged, fModel.Lines().OnChanging);
 }
 
 void TEditArea::HookModel() {
@@ -99,7 +97,7 @@ void TEditArea::HookModel() {
         // once for every line a caller adds.
         fBracketsStale = true;
         // A command's changes are told together once it ends.
-        if (fPerforming == 0) TellTextChanged();
+        if (!fModel.InUpdate()) TellTextChanged();
     };
     fModel.OnAppearanceChanged = [this] {
         MeasureCharCell();
@@ -114,22 +112,19 @@ void TEditArea::SetHighlighter(TCustomHighlighter* highlighter) {
     MeasureCharCell();
 }
 
+void TEditArea::EndUpdate() {
+    fModel.EndUpdate();
+    if (!fModel.InUpdate()) TellTextChanged();
+}
+
 template <class Body>
 void TEditArea::Perform(Body&& body) {
     const TSelection before = fModel.Buffer().Selection();
     BeginUpdate();
-    ++fPerforming;
-    try {
+    {
+        const TScopeGuard end([this] { EndUpdate(); });
         body();
-    } catch (...) {
-        --fPerforming;
-        EndUpdate();
-        TellTextChanged();
-        throw;
     }
-    --fPerforming;
-    EndUpdate();
-    TellTextChanged();
     ShowCaretMove(before);
 }
 

@@ -59,9 +59,10 @@ class TEditArea : public QAbstractScrollArea, private TEditView {
     void ExecuteCommand(TEditCommand command, std::string_view text = {});
 
     // Raise and lower the editing area's update count: the lines replaced
-    // meanwhile are scanned together when it falls back to zero.
+    // meanwhile are scanned together, and the changes told to assistive
+    // technology, when it falls back to zero.
     void BeginUpdate() { fModel.BeginUpdate(); }
-    void EndUpdate() { fModel.EndUpdate(); }
+    void EndUpdate();
 
     int CharWidth() const { return fCharWidth; }
     int LineHeight() const { return fLineHeight; }
@@ -178,6 +179,4 @@ class TEditArea : public QAbstractScrollArea, private TEditView {
     int fAscent = 0;
     TPreedit fPreedit;
     std::unique_ptr<TAccessibleText> fAccessibleText;
-    // Commands under way, whose changes are told when they end.
-    int fPerforming = 0;
 };

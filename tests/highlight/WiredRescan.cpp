@@ -6,13 +6,15 @@
 #include <string_view>
 #include <vector>
 
+#include "Callbacks.h"
+
 TWiredRescan::TWiredRescan(int checkpointInterval, TCustomHighlighter* highlighter)
     : Highlighter(highlighter ? *highlighter : fOwnHighlighter), Rescan(Lines, checkpointInterval) {
     Lines.OnChange = [this](const TTextChange& change) { Rescan.Follow(change); };
     Rescan.SetHighlighter(&Highlighter);
 }
 
-TWiredRescan::~TWiredRescan() { Lines.OnChange = nullptr; }
+TWiredRescan::~TWiredRescan() { Detach(Lines.OnChange); }
 
 namespace {
 
