@@ -14,7 +14,7 @@
 //
 // A line gets its places when it is first asked about and is long; they are
 // kept through edits inside the line and follow line inserts and deletes, so
-// the owner must hand on every notification of the store. Every answer equals
+// the owner must hand on every change of the store. Every answer equals
 // a walk from the line's start. Places stand only on ASCII bytes: such a byte
 // begins a character whatever comes before it, so an edit elsewhere in the
 // line can never take a place into another character.

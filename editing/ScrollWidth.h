@@ -3,7 +3,7 @@
 #include "ColumnMarks.h"
 
 // The width, in columns, that the horizontal scroll range must reach, kept
-// from the store's notifications at the cost of the lines they name, which
+// from the store's changes at the cost of the lines they name, which
 // for a long line edited in place is the cost of the edit: asking
 // the store for its widest line after every keystroke would walk every line
 // of a long document. It only grows until the store is cleared; a range left

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "LineText.h"
+#include "LineUnits.h"
 
 namespace {
 

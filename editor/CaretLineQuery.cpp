@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "LineText.h"
+#include "LineUnits.h"
 #include "Utf8Line.h"
 
 namespace {

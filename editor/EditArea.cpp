@@ -24,7 +24,7 @@
 #include "EditFont.h"
 #include "ErrorGuard.h"
 #include "KeyMapping.h"
-#include "LineText.h"
+#include "LineUnits.h"
 #include "ScopeGuard.h"
 #include "Utf8Line.h"
 

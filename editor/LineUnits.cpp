@@ -1,4 +1,4 @@
-#include "LineText.h"
+#include "LineUnits.h"
 
 #include <algorithm>
 
