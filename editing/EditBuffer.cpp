@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Indentation.h"
-#include "NewLines.h"
+#include "TextBetween.h"
 #include "Utf8Line.h"
 
 namespace {
@@ -23,19 +23,6 @@ std::string JoinLines(const std::vector<std::string>& lines) {
     std::string joined;
     for (size_t i = 0; i < lines.size(); ++i) joined += (i ? "\n" : "") + lines[i];
     return joined;
-}
-
-// The parts that visit hands to the function it is given, joined. Sized
-// first: a whole file's text grown by doubling would pass through twice its
-// size on the way.
-template <class Visit>
-std::string Gathered(Visit&& visit) {
-    size_t size = 0;
-    visit([&](std::string_view part) { size += part.size(); });
-    std::string text;
-    text.reserve(size);
-    visit([&](std::string_view part) { text.append(part); });
-    return text;
 }
 
 // CR LF, LF and CR each end a line; the editing commands know '\n' only.
@@ -206,19 +193,6 @@ void TEditBuffer::SetSelectionMode(TSelectionMode mode) {
 
 namespace {
 
-// Hands append the pieces of the text between begin and end, in order.
-template <class Append>
-void VisitBetween(const TLineStore& lines, TBufferCoord begin, TBufferCoord end, Append&& append) {
-    for (int line = begin.Line; line <= end.Line; ++line) {
-        const std::string_view bytes = lines.GetLine(line);
-        const size_t from = line == begin.Line ? std::min<size_t>(begin.Byte, bytes.size()) : 0;
-        const size_t to =
-            line == end.Line ? std::min<size_t>(end.Byte, bytes.size()) : bytes.size();
-        if (line > begin.Line) append("\n");
-        if (from < to) append(bytes.substr(from, to - from));
-    }
-}
-
 // Hands append the pieces of the text a selection covers, in order.
 template <class Append>
 void VisitSelected(const TLineStore& lines, const TSelection& selection, Append&& append) {
@@ -239,10 +213,6 @@ void VisitSelected(const TLineStore& lines, const TSelection& selection, Append&
 
 }  // namespace
 
-std::string TEditBuffer::TextBetween(TBufferCoord begin, TBufferCoord end) const {
-    return Gathered([&](auto&& append) { VisitBetween(fLines, begin, end, append); });
-}
-
 std::string TEditBuffer::TextOf(const TSelection& selection) const {
     return Gathered([&](auto&& append) { VisitSelected(fLines, selection, append); });
 }
@@ -251,163 +221,6 @@ std::size_t TEditBuffer::TextSizeOf(const TSelection& selection) const {
     std::size_t size = 0;
     VisitSelected(fLines, selection, [&](std::string_view part) { size += part.size(); });
     return size;
-}
-
-void TEditBuffer::WriteLines(int first, int oldCount, const TNewLines& lines, bool keepLast) {
-    oldCount = std::min(oldCount, fLines.Count() - first);
-    const int newCount = lines.Count();
-    if (oldCount > newCount)
-        fLines.DeleteLineRange(keepLast ? first : first + newCount, oldCount - newCount);
-    // The lines beyond the old count go in as one block, read straight from
-    // the inserted text, before the kept records when keepLast, else after.
-    const int blockFirst = keepLast ? 0 : oldCount;
-    const int blockEnd = blockFirst + std::max(0, newCount - oldCount);
-    if (blockEnd > blockFirst) {
-        const std::string_view block = lines.Inserted(blockFirst, blockEnd);
-        fLines.InsertLines(first + blockFirst, block);
-        // The tail is added where the block's last line lies, not copied
-        // with it into a string of its own.
-        if (blockEnd == newCount && lines.HasTail()) {
-            const int lastLine = first + newCount - 1;
-            fLines.EditLine(lastLine, LineSize(lastLine), 0, lines.Tail());
-        }
-    }
-    for (int i = 0; i < newCount; ++i) {
-        if (i >= blockFirst && i < blockEnd) continue;
-        const std::string line = lines.Line(i);
-        if (fLines.GetLine(first + i) != line) fLines.SetLine(first + i, line);
-    }
-}
-
-bool TEditBuffer::ChangesOneLine(TBufferCoord start, TBufferCoord end,
-                                 std::string_view bytes) const {
-    return start.Line == end.Line && fLines.Count() > 0 &&
-           bytes.find('\n') == std::string_view::npos;
-}
-
-void TEditBuffer::Rewrite(TBufferCoord start, TBufferCoord end, std::string_view bytes) {
-    if (ChangesOneLine(start, end, bytes)) {
-        const int size = LineSize(start.Line);
-        const int startByte = std::min(start.Byte, size);
-        const int endByte = std::clamp(end.Byte, startByte, size);
-        return fLines.EditLine(start.Line, startByte, endByte - startByte, bytes);
-    }
-    // Only an empty store lacks the lines of a change.
-    if (end.Line >= fLines.Count())
-        return WriteLines(start.Line, end.Line - start.Line + 1, TNewLines(bytes, ""), true);
-    const int startByte = std::min(start.Byte, LineSize(start.Line));
-    const int endByte = std::min(end.Byte, LineSize(end.Line));
-    if (startByte == 0 && endByte == 0) return RewriteBefore(start.Line, end.Line, bytes);
-    RewriteAfter({start.Line, startByte}, {end.Line, endByte}, bytes);
-}
-
-void TEditBuffer::RewriteBefore(int first, int last, std::string_view bytes) {
-    const size_t lastBreak = bytes.rfind('\n');
-    const std::string_view lastPiece =
-        lastBreak == std::string_view::npos ? bytes : bytes.substr(lastBreak + 1);
-    if (!lastPiece.empty()) fLines.EditLine(last, 0, 0, lastPiece);
-    if (lastBreak == std::string_view::npos)
-        fLines.DeleteLineRange(first, last - first);
-    else
-        WriteLines(first, last - first, TNewLines(bytes.substr(0, lastBreak), ""), true);
-}
-
-void TEditBuffer::RewriteAfter(TBufferCoord start, TBufferCoord end, std::string_view bytes) {
-    // The tail moves to another line, and its own may go first.
-    std::string tail(fLines.GetLine(end.Line).substr(end.Byte));
-    const int removed = LineSize(start.Line) - start.Byte;
-    const size_t firstBreak = bytes.find('\n');
-    if (firstBreak == std::string_view::npos) {
-        if (removed > 0 || !bytes.empty() || !tail.empty())
-            fLines.EditLine(start.Line, start.Byte, removed, std::string(bytes) + tail);
-        return fLines.DeleteLineRange(start.Line + 1, end.Line - start.Line);
-    }
-    const std::string_view firstPiece = bytes.substr(0, firstBreak);
-    if (removed > 0 || !firstPiece.empty())
-        fLines.EditLine(start.Line, start.Byte, removed, firstPiece);
-    WriteLines(start.Line + 1, end.Line - start.Line,
-               TNewLines(bytes.substr(firstBreak + 1), std::move(tail)), false);
-}
-
-TEditChange TEditBuffer::Apply(TBufferCoord start, TBufferCoord end, std::string_view bytes,
-                               bool trim) {
-    // Where the change ends no blanks are trimmed, so a change within one
-    // line never trims.
-    if (ChangesOneLine(start, end, bytes)) return ApplyInLine(start, end.Byte, bytes);
-    return ApplyLines(start, end, bytes, trim);
-}
-
-TEditChange TEditBuffer::ApplyInLine(TBufferCoord start, int endByte, std::string_view bytes) {
-    const int size = LineSize(start.Line);
-    const int startByte = std::min(start.Byte, size);
-    endByte = std::clamp(endByte, startByte, size);
-    TEditChange change;
-    change.Start = {start.Line, startByte};
-    change.Removed = fLines.GetLine(start.Line).substr(startByte, endByte - startByte);
-    const std::string inserted = std::string(start.Byte - startByte, ' ').append(bytes);
-    // Bytes that are already there need no rescan and no repaint.
-    if (inserted != change.Removed) Rewrite(change.Start, {start.Line, endByte}, inserted);
-    change.InsertedEnd = {start.Line, startByte + static_cast<int>(inserted.size())};
-    change.InsertedSize = inserted.size();
-    return change;
-}
-
-TEditChange TEditBuffer::ApplyLines(TBufferCoord start, TBufferCoord end, std::string_view bytes,
-                                    bool trim) {
-    const std::string_view firstLine = fLines.GetLine(start.Line);
-    const int startByte = std::min<int>(start.Byte, firstLine.size());
-    const int endByte = std::min<int>(end.Byte, fLines.GetLine(end.Line).size());
-    // Trimming may reach into the head, blanks that then go with the change.
-    const int kept = trim ? KeptByTrimming(firstLine.substr(0, startByte), bytes) : startByte;
-    TEditChange change;
-    change.MadeFirstLine = fLines.Count() == 0;
-    change.Start = {start.Line, kept};
-    change.Removed = TextBetween(change.Start, {end.Line, endByte});
-    // Blanks of the head and filler spaces lead the text; without them, a
-    // long paste is written from where it lies.
-    const std::string lead = std::string(firstLine.substr(kept, startByte - kept)) +
-                             std::string(start.Byte - startByte, ' ');
-    const std::string led = lead.empty() ? std::string() : lead + std::string(bytes);
-    const std::string_view written = lead.empty() ? bytes : std::string_view(led);
-    Rewrite(change.Start, {end.Line, endByte}, written);
-    change.InsertedEnd = CoordAfter(change.Start, written);
-    change.InsertedSize = written.size();
-    // Where the change ends no blanks are trimmed: the caret is there.
-    if (trim) change.InsertedSize -= TrimLines(change.Start.Line, change.InsertedEnd.Line);
-    return change;
-}
-
-std::size_t TEditBuffer::TrimLines(int first, int end) {
-    std::size_t trimmed = 0;
-    for (int line = first; line < end; ++line) {
-        const std::string_view text = fLines.GetLine(line);
-        const int kept = static_cast<int>(WithoutTrailingBlanks(text).size());
-        if (kept == static_cast<int>(text.size())) continue;
-        trimmed += text.size() - kept;
-        fLines.EditLine(line, kept, static_cast<int>(text.size()) - kept, "");
-    }
-    return trimmed;
-}
-
-void TEditBuffer::Edit(TBufferCoord start, TBufferCoord end, std::string_view bytes,
-                       TChangeKind kind) {
-    if (bytes.empty() && start.Line == end.Line && TextBetween(start, end).empty()) return;
-    const TSelection selectionBefore = fSelection;
-    const int startByte = std::min(start.Byte, LineSize(start.Line));
-    // The filler spaces before the new text keep it on the start line.
-    TBufferCoord caretAfter = CoordAfter({start.Line, startByte}, bytes);
-    if (caretAfter.Line == start.Line) caretAfter.Byte += start.Byte - startByte;
-    TEditChange change = Apply(start, end, bytes, Options.TrimTrailingSpaces);
-    // The new text may join the bytes around it into other characters: the
-    // caret then goes past what was typed, and stays before what was deleted.
-    TBufferCoord caret = Clamped(caretAfter);
-    if (!bytes.empty() && caret < caretAfter)
-        caret.Byte = Chars(fLines.GetLine(caret.Line), TabWidth()).NextChar(caret.Byte);
-    PutCaret(caret);
-    change.Kind = kind;
-    change.SelectionBefore = selectionBefore;
-    change.SelectionAfter = fSelection;
-    fUndo.Record(std::move(change), Options.GroupUndo);
 }
 
 void TEditBuffer::ReplaceLines(int first, int last, const std::vector<std::string>& lines,
@@ -763,7 +576,7 @@ void TEditBuffer::DropSelection(TBufferCoord at, bool copy) {
 void TEditBuffer::Undo() {
     if (!fUndo.CanUndo()) return;
     TUndoStep& step = fUndo.TakeUndo();
-    for (auto change = step.rbegin(); change != step.rend(); ++change) Revert(*change);
+    for (auto change = step.rbegin(); change != step.rend(); ++change) fChanges.Revert(*change);
     fSelection = step.front().SelectionBefore;
     fDesiredColumn = ColumnOf(Caret());
 }
@@ -771,19 +584,30 @@ void TEditBuffer::Undo() {
 void TEditBuffer::Redo() {
     if (!fUndo.CanRedo()) return;
     TUndoStep& step = fUndo.TakeRedo();
-    for (TEditChange& change : step) {
-        Rewrite(change.Start, CoordAfter(change.Start, change.Removed), change.Inserted);
-        // Done again, the change finds its text in the store.
-        change.Inserted = std::string();
-    }
+    for (TEditChange& change : step) fChanges.Reapply(change);
     fSelection = step.back().SelectionAfter;
     fDesiredColumn = ColumnOf(Caret());
 }
 
-void TEditBuffer::Revert(TEditChange& change) {
-    change.Inserted = TextBetween(change.Start, change.InsertedEnd);
-    Rewrite(change.Start, change.InsertedEnd, change.Removed);
-    if (change.MadeFirstLine) fLines.Delete(0);
+void TEditBuffer::Edit(TBufferCoord start, TBufferCoord end, std::string_view bytes,
+                       TChangeKind kind) {
+    if (bytes.empty() && start.Line == end.Line && TextBetween(fLines, start, end).empty()) return;
+    const TSelection selectionBefore = fSelection;
+    const int startByte = std::min(start.Byte, LineSize(start.Line));
+    // The filler spaces before the new text keep it on the start line.
+    TBufferCoord caretAfter = CoordAfter({start.Line, startByte}, bytes);
+    if (caretAfter.Line == start.Line) caretAfter.Byte += start.Byte - startByte;
+    TEditChange change = fChanges.Apply(start, end, bytes, Options.TrimTrailingSpaces);
+    // The new text may join the bytes around it into other characters: the
+    // caret then goes past what was typed, and stays before what was deleted.
+    TBufferCoord caret = Clamped(caretAfter);
+    if (!bytes.empty() && caret < caretAfter)
+        caret.Byte = Chars(fLines.GetLine(caret.Line), TabWidth()).NextChar(caret.Byte);
+    PutCaret(caret);
+    change.Kind = kind;
+    change.SelectionBefore = selectionBefore;
+    change.SelectionAfter = fSelection;
+    fUndo.Record(std::move(change), Options.GroupUndo);
 }
 
 void TEditBuffer::Follow(const TTextChange& textChange) {

@@ -11,15 +11,15 @@
 #include "LineStore.h"
 #include "Selection.h"
 #include "SelectionShape.h"
+#include "TextChanges.h"
 #include "UndoStack.h"
 #include "Words.h"
 
 class TCustomHighlighter;
-class TNewLines;
 
 // The editing commands of an editing area, without any window: caret and
-// selection, text changes made through the line store's own operations, and
-// their undo and redo.
+// selection, the commands that change text, which TTextChanges writes into
+// the store, and their undo and redo.
 //
 // An empty store reads as one empty line, so there is always a line to type
 // into. With TrimTrailingSpaces every line a change writes loses its trailing
@@ -154,41 +154,8 @@ class TEditBuffer {
     // Replaces start to end by bytes, records it and puts the caret after the
     // new text. Does nothing when nothing would change.
     void Edit(TBufferCoord start, TBufferCoord end, std::string_view bytes, TChangeKind kind);
-    // Writes the change to the store and returns it, told exactly.
-    TEditChange Apply(TBufferCoord start, TBufferCoord end, std::string_view bytes, bool trim);
-    // Apply's work for a change inside one line of a store that has it,
-    // bringing no line break: it costs what the change holds, not the line.
-    TEditChange ApplyInLine(TBufferCoord start, int endByte, std::string_view bytes);
-    // Apply's work for every other change: whole lines are rewritten.
-    TEditChange ApplyLines(TBufferCoord start, TBufferCoord end, std::string_view bytes, bool trim);
-    // Whether a change stays inside one line of the store: it brings no line
-    // break, so the line is edited where it lies.
-    bool ChangesOneLine(TBufferCoord start, TBufferCoord end, std::string_view bytes) const;
-    // Writes bytes in place of start to end, as undo and redo do: no record,
-    // no trimming.
-    void Rewrite(TBufferCoord start, TBufferCoord end, std::string_view bytes);
-    // Rewrite's work where the change starts and ends at a line's start:
-    // the last line keeps its record and its bytes, and the text's last
-    // piece goes before them.
-    void RewriteBefore(int first, int last, std::string_view bytes);
-    // Rewrite's work for every other change: the first line keeps its record
-    // and its head where they lie, so a line break in a long line copies
-    // only what moves to the new line.
-    void RewriteAfter(TBufferCoord start, TBufferCoord end, std::string_view bytes);
-    // Writes lines in place of oldCount lines from first. The lines that
-    // keep their records are the first ones, or the last ones when keepLast:
-    // a break at a line's start inserts a line before it, and a deleted line
-    // is the one that goes, so bookmarks and range slots stay with their text.
-    // Only the kept records are written line by line; the lines beyond them
-    // go in, or out, as one block.
-    void WriteLines(int first, int oldCount, const TNewLines& lines, bool keepLast);
     // Types bytes that hold no line break.
     void TypeOnLine(std::string_view bytes);
-    // Takes change back: the text, and the store's emptiness. The inserted
-    // text it takes out goes into the record, for redo.
-    void Revert(TEditChange& change);
-    // Drops the trailing blanks of lines first to end - 1; returns how many.
-    std::size_t TrimLines(int first, int end);
     // Rewrites the lines first to last as lines, which may be more or fewer.
     void ReplaceLines(int first, int last, const std::vector<std::string>& lines,
                       TChangeKind kind = TChangeKind::Other);
@@ -206,7 +173,6 @@ class TEditBuffer {
     // The indentation of the nearest line above line that is not blank and
     // is indented less than column; 0 when there is none.
     int IndentAbove(int line, int column) const;
-    std::string TextBetween(TBufferCoord begin, TBufferCoord end) const;
     int LineSize(int line) const { return static_cast<int>(fLines.GetLine(line).size()); }
     void Place(TBufferCoord caret, bool extend);
     // Where a command leaves the caret: unlike a move of the user's, it does
@@ -217,6 +183,7 @@ class TEditBuffer {
     TColumnMarks fColumns{fLines};
     TSelection fSelection;
     TUndoStack fUndo;
+    TTextChanges fChanges{fLines};
     // Vertical moves aim for this column, so a short line in between does
     // not pull the caret to the left for good.
     int fDesiredColumn = 0;
