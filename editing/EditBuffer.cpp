@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Indentation.h"
+#include "ScopeGuard.h"
 #include "TextBetween.h"
 #include "Utf8Line.h"
 
@@ -71,13 +72,8 @@ int Reindented(int byte, int oldEnd, int newEnd) {
 template <class Body>
 void TEditBuffer::AsOneStep(Body&& body) {
     fUndo.BeginCompound();
-    try {
-        body();
-    } catch (...) {
-        fUndo.EndCompound(fSelection);
-        throw;
-    }
-    fUndo.EndCompound(fSelection);
+    const TScopeGuard end([this] { fUndo.EndCompound(fSelection); });
+    body();
 }
 
 int TEditBuffer::ColumnOf(TBufferCoord place) const {

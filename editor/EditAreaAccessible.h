@@ -17,6 +17,9 @@ class TEditAreaAccessible : public QAccessibleWidget,
 
     void* interface_cast(QAccessible::InterfaceType type) override;
     QAccessible::State state() const override;
+    // The widget's name and description, which the text interface's text
+    // of a range would hide.
+    using QAccessibleWidget::text;
 
     // Text.
     void selection(int selectionIndex, int* startOffset, int* endOffset) const override;
