@@ -89,6 +89,8 @@ void THTMLHighlighter::BeginLine(const char* lineText, int lineIndex, const THTM
     fLineText = fScanner.LineText();
     fLineIndex = lineIndex;
     fScanAhead = state;
+    // The tokens of the line before are not this walk's.
+    fScannedEnd = fScanned.data();
     ScanAhead(std::numeric_limits<int>::max());
 }
 
@@ -99,7 +101,8 @@ std::optional<TTokenState> THTMLHighlighter::TokenState() const {
     const auto afterOpenAngle = [&](int back) {
         return before.Pos >= back && fLineText[before.Pos - back] == '<';
     };
-    if (before.PendingEntity != NoEntity || afterOpenAngle(1) || afterOpenAngle(2))
+    if (before.PendingEntity != NoEntity || afterOpenAngle(1) || afterOpenAngle(2) ||
+        AfterEmptyToken())
         return std::nullopt;
     std::uint32_t lead = 0;
     if (before.Range == CommentRange || before.Range == ASPRange)
@@ -114,6 +117,11 @@ THTMLScanState THTMLHighlighter::StateBeforeToken() const {
     return {previous.End, previous.RangeAfter, previous.PendingEntityAfter};
 }
 
+bool THTMLHighlighter::AfterEmptyToken() const {
+    if (fToken == fScanned.data()) return fBatchAfterEmpty;
+    return fToken[-1].Start == fToken[-1].End;
+}
+
 void THTMLHighlighter::ApplyRange(TRange range) {
     // The tokens scanned ahead were scanned in the range before.
     fToken->RangeAfter = range;
@@ -123,6 +131,8 @@ void THTMLHighlighter::ApplyRange(TRange range) {
 
 void THTMLHighlighter::ScanAhead(int stopPast) {
     fBatchStart = fScanAhead;
+    fBatchAfterEmpty =
+        fScannedEnd != fScanned.data() && fScannedEnd[-1].Start == fScannedEnd[-1].End;
     fToken = fScanned.data();
     fScannedEnd = fToken + fScanner.Scan(fScanAhead, fToken, BatchCapacity, stopPast);
 }

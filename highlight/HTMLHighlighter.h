@@ -52,9 +52,11 @@ class THTMLHighlighter final : public TCustomHighlighter {
     void ApplyRange(TRange range) override;
     void ClearRange() override { ApplyRange(TextRange); }
     // None where an entity is pending or a "<" lies one or two bytes back:
-    // the scan that led there read bytes past the token's start. Detail
-    // holds, inside a comment or ASP block, the two bytes before the token,
-    // which decide whether a ">" at its start closes the block.
+    // the scan that led there read bytes past the token's start. None either
+    // after an empty token (an empty tag name, or the token by which a "&"
+    // leaves a tag): the walk reached the byte in that token's state first.
+    // Detail holds, inside a comment or ASP block, the two bytes before the
+    // token, which decide whether a ">" at its start closes the block.
     std::optional<TTokenState> TokenState() const override;
     void ResumeLine(const char* lineText, int lineIndex, const TTokenState& state) override;
     void SkipToLineEnd() override { SkipTokensBefore(std::numeric_limits<int>::max()); }
@@ -82,6 +84,9 @@ class THTMLHighlighter final : public TCustomHighlighter {
     void BeginLine(const char* lineText, int lineIndex, const THTMLScanState& state);
     // Where the scan stood before the current token.
     THTMLScanState StateBeforeToken() const;
+    // Whether the token before the current one is empty, so that both start
+    // at the same byte.
+    bool AfterEmptyToken() const;
     // Scans the next batch from fScanAhead, stopping after the first token
     // that ends after stopPast, and makes its first token the current one.
     void ScanAhead(int stopPast);
@@ -113,4 +118,7 @@ class THTMLHighlighter final : public TCustomHighlighter {
     THTMLScanState fScanAhead;
     // Where it stood before the first token of the batch.
     THTMLScanState fBatchStart;
+    // Whether the token before the batch, the last of the batch before, was
+    // empty; never at the start of a walk.
+    bool fBatchAfterEmpty = false;
 };

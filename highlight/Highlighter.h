@@ -76,7 +76,10 @@ class TCustomHighlighter : public TComponent {
     virtual void ApplyRange(TRange range);
     virtual void ClearRange();
     // The state at the current token's start, none where the walk cannot be
-    // resumed there. The base never gives one.
+    // resumed there. A walk resumed from it reads every token that the walk
+    // from the line's start reads from its byte on, so a token that an empty
+    // one at the same byte comes before has none: the walk from the start
+    // stood at that byte in the empty token's state. The base never gives one.
     virtual std::optional<TTokenState> TokenState() const;
     // StartLine, but from a state that TokenState gave on this line's text,
     // or on a text whose bytes up to the state's byte were the same; the

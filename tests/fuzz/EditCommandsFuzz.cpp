@@ -5,15 +5,12 @@
 // the starting text, each redo the text before its undo, and saving then
 // loading gives the same lines.
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +23,7 @@
 #include "FuzzChoices.h"
 #include "HTMLHighlighter.h"
 #include "KeyBindings.h"
+#include "ScratchFile.h"
 
 namespace {
 
@@ -72,18 +70,6 @@ std::vector<std::string> LinesOf(const TLineStore& store) {
     std::vector<std::string> lines;
     for (int i = 0; i < store.Count(); ++i) lines.emplace_back(store.GetLine(i));
     return lines;
-}
-
-// In memory where the system offers it: a save syncs its file to disk.
-std::string ScratchPath(const char* what) {
-    const std::filesystem::path folder = std::filesystem::is_directory("/dev/shm")
-                                             ? std::filesystem::path("/dev/shm")
-                                             : std::filesystem::temp_directory_path();
-    return folder / ("velmora-fuzz-" + std::to_string(::getpid()) + "-" + what);
-}
-
-void WriteFile(const std::string& path, std::string_view bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
 // Steps run in all sessions of the process, told when it ends.

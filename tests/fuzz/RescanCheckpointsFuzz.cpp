@@ -1,13 +1,20 @@
-// Builds long lines of HTML pieces, changes them through EditLine, whole
-// line replacements and line inserts and deletes, alone or several in one
+// Builds long lines of HTML pieces, or loads them from a file of pieces or
+// of the input's own bytes, changes them through EditLine, whole line
+// replacements and line inserts and deletes, alone or several in one
 // command, and stops at the first change after which the rescan that keeps
 // token states along the lines disagrees with a fresh walk from the top: a
 // range slot, or a token or end range of a line walked from a kept state.
+//
+// The first byte says how the document starts: lines added one by one, or a
+// file loaded (bit 2), the file's text made of pieces or, with bit 3 too, of
+// the input's bytes that follow, their count in the two bytes before them
+// (low byte first). A seed can so hold a file as it is.
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <random>
 #include <string>
@@ -15,6 +22,7 @@
 #include <vector>
 
 #include "FuzzChoices.h"
+#include "ScratchFile.h"
 #include "WiredRescan.h"
 
 namespace {
@@ -57,6 +65,13 @@ constexpr std::string_view Pieces[] = {
     " ",
     "<!-y>",
     "&#169;",
+    "'",
+    "<!DOCTYPE html>",
+    "<div title=\"",
+    "<script>var s = '<b>';</script>",
+    "<style>p { color: red }</style>",
+    "&#1046;",
+    "\xC3\xA9",
 };
 
 // The short inputs the fuzzer tries most would end a session before its
@@ -74,7 +89,12 @@ std::vector<std::uint8_t> Stretched(const std::uint8_t* data, std::size_t size) 
 class TSession {
   public:
     TSession(const std::uint8_t* data, std::size_t size) : fChoices(data, size) {
-        const int lines = 1 + fChoices.Byte() % 4;
+        const std::uint8_t start = fChoices.Byte();
+        const int lines = 1 + start % 4;
+        if (start & 4) {
+            Load(start & 8 ? fChoices.Bytes(MostBytes) : PieceLines(lines));
+            return;
+        }
         // Long from the first inputs on, as an exhausted input reads as zeros.
         for (int i = 0; i < lines; ++i) fWired.Lines.Add(Text(30, 120));
     }
@@ -105,6 +125,21 @@ class TSession {
                 text += fChoices.Bytes(6);
         }
         return text;
+    }
+
+    std::string PieceLines(int lines) {
+        std::string text;
+        for (int i = 0; i < lines; ++i) text += Text(30, 120) + "\n";
+        return text;
+    }
+
+    // As the program opens a file: the store reads it and adds its lines in
+    // one bracket, each scanned as it comes.
+    void Load(std::string_view text) {
+        const std::string path = ScratchPath("checkpoints");
+        WriteFile(path, text);
+        fWired.Lines.LoadFile(path);
+        std::filesystem::remove(path);
     }
 
     int LineSize(int line) const { return static_cast<int>(fWired.Lines.GetLine(line).size()); }

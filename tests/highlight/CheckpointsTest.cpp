@@ -194,6 +194,62 @@ TEST(RescanCheckpoints, AgreeWithAFreshWalkWhateverByteAnEditHits) {
     }
 }
 
+// A few tokens start where an empty one does: a tag name after "<" that
+// holds no letter, and the token by which a "&" leaves a tag for text. The
+// walk that keeps states lands past the empty one when the token before it
+// had no state of its own or ended on the byte the walk aimed at, and then
+// kept a range that the walk from the line's start is not in when it reaches
+// that byte.
+struct TEmptyTokenCase {
+    const char* Name;
+    int Interval;
+    int Step;
+    std::function<void(TWiredRescan&)> Load;
+    int Line;  // the long line
+};
+
+const TEmptyTokenCase EmptyTokenCases[] = {
+    // Three lines, the last of 66,500 bytes: a tag name quoted right after
+    // its "<" ends just before a "'", where the tag's name is empty.
+    {"the file that showed it, loaded", TCheckpoints::DefaultInterval, 97,
+     [](TWiredRescan& w) {
+         w.Lines.LoadFile(std::string(VELMORA_RECORDED_TOKENS_DIR) +
+                          "/kept-state-after-an-empty-tag-name.html");
+     },
+     2},
+    {"an empty tag name after a long quoted one", Interval, PaintStep,
+     [](TWiredRescan& w) {
+         Load(w,
+              {LineOf({"<\"a quoted tag name, longer than a step of the walk\"'x "}, 1500), "<p>"});
+     },
+     0},
+    {"an empty tag name after a short quoted one", Interval, PaintStep,
+     [](TWiredRescan& w) {
+         Load(w, {"<b>", LineOf({"<\"q\"-x> text "}, 1500)});
+     },
+     1},
+    {"a \"&\" that leaves a tag for text", Interval, PaintStep,
+     [](TWiredRescan& w) {
+         Load(w, {LineOf({"<a b &c, text that runs on long after the ampersand> "}, 1500), "<p>"});
+     },
+     0},
+};
+
+TEST(RescanCheckpoints, AWalkFromAKeptStateReadsTheTokensAWalkFromTheLineStartReads) {
+    for (const TEmptyTokenCase& c : EmptyTokenCases) {
+        SCOPED_TRACE(c.Name);
+        TWiredRescan wired(c.Interval);
+        c.Load(wired);
+        ASSERT_GT(Size(wired, c.Line), 2 * c.Interval);
+        EXPECT_EQ(RescanFault(wired, c.Step), "");
+        // States renewed after an edit are taken as the first ones were.
+        for (int part : {0, 1, 2}) {
+            wired.Lines.EditLine(c.Line, Size(wired, c.Line) * part / 3, 0, "x");
+            EXPECT_EQ(RescanFault(wired, c.Step), "") << "typed into part " << part;
+        }
+    }
+}
+
 // The HTML highlighter behind a log of where each walk started and how far
 // along its line it went.
 class WalkSpy final : public TForwardingHighlighter {

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -140,6 +142,89 @@ TEST(LexerInvariants, SkippingLandsWhereSteppingDoes) {
         startLine(range);
         highlighter.SkipToLineEnd();
         ASSERT_TRUE(stepped.ends_with(RestOfLine(highlighter))) << "range " << range;
+    }
+}
+
+struct TWalkedToken {
+    int Start;
+    int End;
+    int Kind;
+
+    bool operator==(const TWalkedToken&) const = default;
+};
+
+void PrintTo(const TWalkedToken& token, std::ostream* out) {
+    *out << KindName(token.Kind) << " " << token.Start << ".." << token.End;
+}
+
+// The current token and the ones after it, at most count of them.
+std::vector<TWalkedToken> NextTokens(THTMLHighlighter& highlighter, std::size_t count) {
+    std::vector<TWalkedToken> tokens;
+    for (; !highlighter.AtLineEnd() && tokens.size() < count; highlighter.NextToken()) {
+        const int start = highlighter.TokenStart();
+        tokens.push_back({start, start + static_cast<int>(highlighter.TokenSpan().size()),
+                          highlighter.TokenKind()});
+    }
+    return tokens;
+}
+
+// A kept state lets a walk start part way along a line, whichever way the
+// walk that gave it got there: by steps, or by skipping as the walk that
+// keeps states does. From the state the walk must read what the walk from
+// the line's start reads from the state's byte on, the empty tokens that
+// start there too.
+TEST(LexerInvariants, AWalkResumedFromAStateReadsEveryTokenFromItsByteOn) {
+    THTMLHighlighter highlighter(nullptr);
+    THTMLHighlighter resumed(nullptr);
+    // Long enough for several batches of tokens. The runs of one tag put its
+    // empty token, the one by which "&" leaves the tag, at every place of a
+    // batch, the last too: 3 tokens before them for each "<i>", 7 in each.
+    std::vector<std::string> texts;
+    RandomLines lines(1848);
+    for (int n = 0; n < 4; ++n) {
+        std::string text;
+        while (text.size() < 1200) text += lines.Next();
+        std::erase(text, '\0');
+        texts.push_back(text);
+    }
+    for (int n = 0; n < 7; ++n) {
+        std::string text;
+        for (int i = 0; i < n; ++i) text += "<i>";
+        while (text.size() < 1200) text += "<a b &c> ";
+        texts.push_back(text);
+    }
+    constexpr std::size_t Compared = 6;
+    for (const std::string& text : texts) {
+        const TExactLine line(text);
+        for (TRange range : EveryRange) {
+            const auto startLine = [&] {
+                highlighter.ApplyRange(range);
+                highlighter.StartLine(line.Text(), 0);
+            };
+            startLine();
+            const std::vector<TWalkedToken> fresh = NextTokens(highlighter, text.size() + 1);
+            const auto expectResumable = [&](const std::string& how) {
+                const std::optional<TTokenState> state = highlighter.TokenState();
+                if (!state) return;
+                const auto from =
+                    std::find_if(fresh.begin(), fresh.end(),
+                                 [&](const TWalkedToken& t) { return t.Start >= state->Byte; });
+                const std::vector<TWalkedToken> expected(
+                    from, from + std::min<std::ptrdiff_t>(Compared, fresh.end() - from));
+                resumed.ResumeLine(line.Text(), 0, *state);
+                ASSERT_EQ(NextTokens(resumed, Compared), expected)
+                    << how << ", range " << range << ", state at " << state->Byte << ", line \""
+                    << Escaped(text) << "\"";
+            };
+            startLine();
+            for (int i = 0; !highlighter.AtLineEnd(); ++i, highlighter.NextToken())
+                ASSERT_NO_FATAL_FAILURE(expectResumable("stepped to token " + std::to_string(i)));
+            for (int byte = 0; byte < static_cast<int>(text.size()); ++byte) {
+                startLine();
+                highlighter.SkipTokensBefore(byte);
+                ASSERT_NO_FATAL_FAILURE(expectResumable("skipped to byte " + std::to_string(byte)));
+            }
+        }
     }
 }
 

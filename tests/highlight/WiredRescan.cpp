@@ -1,6 +1,7 @@
 #include "WiredRescan.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -47,26 +48,18 @@ std::string Where(int line, int byte) {
     return "line " + std::to_string(line) + " from byte " + std::to_string(byte) + ": ";
 }
 
-// Walks line as painting does from byte on, up to the first token from until
-// on, and compares with the tokens of the fresh walk there.
-std::string PaintWalkFault(TWiredRescan& wired, int line, int byte, int until,
-                           const TLineWalk& fresh) {
-    const std::string_view text = wired.Lines.GetLine(line);
-    const std::optional<TTokenState> state = wired.Rescan.StateBefore(line, byte);
-    if (state && state->Byte > byte)
-        return Where(line, byte) + "a state at byte " + std::to_string(state->Byte);
-    wired.Highlighter.ApplyRange(wired.Lines.LineRange(line));
-    if (state)
-        wired.Highlighter.ResumeLine(text.data(), line, *state);
-    else
-        wired.Highlighter.StartLine(text.data(), line);
-    wired.Highlighter.SkipTokensBefore(byte);
-    const TLineWalk walked = WalkOn(wired.Highlighter, until);
-    const auto first = std::find_if(fresh.Tokens.begin(), fresh.Tokens.end(),
-                                    [byte](const TSpan& token) { return token.End > byte; });
+// The tokens of the fresh walk from the first one that from selects on, up
+// to the first that starts at or after until.
+std::vector<TSpan> FreshTokens(const TLineWalk& fresh, int until,
+                               const std::function<bool(const TSpan&)>& from) {
+    const auto first = std::find_if(fresh.Tokens.begin(), fresh.Tokens.end(), from);
     const auto last = std::find_if(first, fresh.Tokens.end(),
                                    [until](const TSpan& token) { return token.Start >= until; });
-    const std::vector<TSpan> expected(first, last);
+    return {first, last};
+}
+
+std::string TokensFault(int line, int byte, const TLineWalk& walked,
+                        const std::vector<TSpan>& expected, const TLineWalk& fresh) {
     if (walked.Tokens != expected) {
         const auto [own, right] = std::mismatch(walked.Tokens.begin(), walked.Tokens.end(),
                                                 expected.begin(), expected.end());
@@ -79,6 +72,37 @@ std::string PaintWalkFault(TWiredRescan& wired, int line, int byte, int until,
         return Where(line, byte) + "end range " + std::to_string(*walked.EndRange) + ", not " +
                std::to_string(*fresh.EndRange);
     return "";
+}
+
+// Walks line as painting does from byte on, up to the first token from until
+// on, and compares with the tokens of the fresh walk there. The walk from the
+// state is read twice: token by token, where it must read every token the
+// fresh walk reads from the state's byte on, empty ones too, and skipping to
+// byte, as painting does.
+std::string PaintWalkFault(TWiredRescan& wired, int line, int byte, int until,
+                           const TLineWalk& fresh) {
+    const std::string_view text = wired.Lines.GetLine(line);
+    const std::optional<TTokenState> state = wired.Rescan.StateBefore(line, byte);
+    if (state && state->Byte > byte)
+        return Where(line, byte) + "a state at byte " + std::to_string(state->Byte);
+    const auto startWalk = [&] {
+        wired.Highlighter.ApplyRange(wired.Lines.LineRange(line));
+        if (state)
+            wired.Highlighter.ResumeLine(text.data(), line, *state);
+        else
+            wired.Highlighter.StartLine(text.data(), line);
+    };
+    const int from = state ? state->Byte : 0;
+    startWalk();
+    const std::string stepped = TokensFault(
+        line, byte, WalkOn(wired.Highlighter, until),
+        FreshTokens(fresh, until, [from](const TSpan& t) { return t.Start >= from; }), fresh);
+    if (!stepped.empty()) return stepped;
+    startWalk();
+    wired.Highlighter.SkipTokensBefore(byte);
+    return TokensFault(line, byte, WalkOn(wired.Highlighter, until),
+                       FreshTokens(fresh, until, [byte](const TSpan& t) { return t.End > byte; }),
+                       fresh);
 }
 
 }  // namespace

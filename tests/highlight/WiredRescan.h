@@ -38,6 +38,8 @@ class TWiredRescan {
 // What the rescan gets wrong, compared with a fresh walk of every line from
 // the top: a range slot, or a token or end range of a line walked from the
 // state the rescan gives for every step-th byte (painting's walk), each walk
-// on for two steps and the last to the line's end. Empty when everything
+// on for two steps and the last to the line's end. Read token by token, the
+// walk from a state must give every token the fresh walk gives from the
+// state's byte on, an empty one at that byte too. Empty when everything
 // agrees. A step below the interval leaves no state untried.
 std::string RescanFault(TWiredRescan& wired, int step);
