@@ -9,21 +9,22 @@
 
 #include "Block64.h"
 #include "LineEndScan.h"
+#include "Utf8.h"
 
 namespace {
 
 constexpr std::size_t BlockSize = 64;
 
-bool IsAscii(unsigned char byte) { return byte < 0x80; }
-
-std::size_t SequenceLength(unsigned char lead) { return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2; }
-
-// Where the character that end cuts begins, or end when it cuts none.
+// Where the character that end cuts begins, or end when it cuts none. A
+// lead is judged by its high bits alone: the block check passes a lead that
+// leads nothing at a block's end, and the byte-by-byte check after end must
+// see it again.
 std::size_t SequenceStartBefore(std::string_view bytes, std::size_t from, std::size_t end) {
     for (std::size_t back = 1; back <= 3 && back <= end - from; ++back) {
         const auto byte = static_cast<unsigned char>(bytes[end - back]);
-        if (IsAscii(byte)) return end;
-        if (byte >= 0xC0) return SequenceLength(byte) > back ? end - back : end;
+        if (Utf8::IsAscii(byte)) return end;
+        if (!Utf8::IsContinuation(byte))
+            return static_cast<std::size_t>(Utf8::AnnouncedLength(byte)) > back ? end - back : end;
     }
     return end;
 }
@@ -195,7 +196,8 @@ __attribute__((target("avx2"))) TUtf8Blocks CheckAvx2(std::string_view bytes, st
 }
 
 bool AllAscii(const char* from, const char* to) {
-    return std::all_of(from, to, [](char c) { return IsAscii(static_cast<unsigned char>(c)); });
+    return std::all_of(from, to,
+                       [](char c) { return Utf8::IsAscii(static_cast<unsigned char>(c)); });
 }
 
 __attribute__((target("avx2"))) TCheckedLineScan ScanLineAvx2(const char* from, const char* to) {
@@ -227,7 +229,7 @@ TUtf8Blocks CheckAsciiBlocks(std::string_view bytes, std::size_t at) {
         unsigned char any = 0;
         for (std::size_t i = 0; i < BlockSize; ++i)
             any |= static_cast<unsigned char>(bytes[at + i]);
-        if (!IsAscii(any)) break;
+        if (!Utf8::IsAscii(any)) break;
     }
     return {at, true};
 }
