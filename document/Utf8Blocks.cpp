@@ -139,7 +139,9 @@ std::uint64_t BitsThrough(int stop) {
     return stop == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (stop + 1)) - 1;
 }
 
-__attribute__((target("avx2"))) bool IsAscii(const TBlock64& block) { return !AnyTopBit(block); }
+__attribute__((target("avx2"))) bool IsAscii(const Block64::TBlock64& block) {
+    return !Block64::AnyTopBit(block);
+}
 
 // The check of consecutive blocks, which starts at a sequence boundary: that
 // is what ASCII before the first block gives.
@@ -152,7 +154,7 @@ class TBlockCheck {
           fErrors(_mm256_setzero_si256()) {}
 
     // A block of ASCII passes with one test.
-    __attribute__((target("avx2"))) void Take(const TBlock64& block) {
+    __attribute__((target("avx2"))) void Take(const Block64::TBlock64& block) {
         if (IsAscii(block)) {
             fErrors = _mm256_or_si256(fErrors, fEndsInside);
             fEndsInside = _mm256_setzero_si256();
@@ -167,13 +169,14 @@ class TBlockCheck {
     // Whether the block's bytes up to the one at stop, an ASCII byte, break
     // a rule, in themselves or with the blocks taken before: what follows
     // stop is left out.
-    __attribute__((target("avx2"))) bool BreaksThrough(const TBlock64& block, int stop) const {
+    __attribute__((target("avx2"))) bool BreaksThrough(const Block64::TBlock64& block,
+                                                       int stop) const {
         if (!IsZero(fErrors)) return true;
         if (IsAscii(block)) return !IsZero(fEndsInside);
-        const TBlock64 errors{Errors(block.Low, fPrevious, fTables),
-                              Errors(block.High, block.Low, fTables)};
-        const TBlock64 zero{_mm256_setzero_si256(), _mm256_setzero_si256()};
-        return (~TopBits(Equal(errors, zero)) & BitsThrough(stop)) != 0;
+        const Block64::TBlock64 errors{Errors(block.Low, fPrevious, fTables),
+                                       Errors(block.High, block.Low, fTables)};
+        const Block64::TBlock64 zero{_mm256_setzero_si256(), _mm256_setzero_si256()};
+        return (~Block64::TopBits(Block64::Equal(errors, zero)) & BitsThrough(stop)) != 0;
     }
 
     __attribute__((target("avx2"))) bool Broken() const { return !IsZero(fErrors); }
@@ -191,7 +194,8 @@ class TBlockCheck {
 
 __attribute__((target("avx2"))) TUtf8Blocks CheckAvx2(std::string_view bytes, std::size_t at) {
     TBlockCheck check;
-    for (; bytes.size() - at >= BlockSize; at += BlockSize) check.Take(Load64(bytes.data() + at));
+    for (; bytes.size() - at >= BlockSize; at += BlockSize)
+        check.Take(Block64::Load64(bytes.data() + at));
     return {at, !check.Broken()};
 }
 
@@ -204,10 +208,10 @@ __attribute__((target("avx2"))) TCheckedLineScan ScanLineAvx2(const char* from, 
     TBlockCheck check;
     const char* p = from;
     for (; to - p >= static_cast<std::ptrdiff_t>(BlockSize); p += BlockSize) {
-        const TBlock64 block = Load64(p);
-        const TBlock64 ends = LineEnds(block);
-        if (AnyTopBit(ends)) {
-            const int stop = __builtin_ctzll(TopBits(ends));
+        const Block64::TBlock64 block = Block64::Load64(p);
+        const Block64::TBlock64 ends = Block64::LineEnds(block);
+        if (Block64::AnyTopBit(ends)) {
+            const int stop = __builtin_ctzll(Block64::TopBits(ends));
             return {p + stop, check.BreaksThrough(block, stop) ? from : p + stop};
         }
         check.Take(block);
@@ -238,7 +242,7 @@ TUtf8Blocks CheckAsciiBlocks(std::string_view bytes, std::size_t at) {
 
 TUtf8Blocks CheckUtf8Blocks(std::string_view bytes, std::size_t from) noexcept {
 #if defined(__x86_64__)
-    if (HasAvx2()) {
+    if (Block64::UseAvx2()) {
         const TUtf8Blocks checked = CheckAvx2(bytes, from);
         if (!checked.Valid) return checked;
         return {SequenceStartBefore(bytes, from, checked.End), true};
@@ -249,7 +253,7 @@ TUtf8Blocks CheckUtf8Blocks(std::string_view bytes, std::size_t from) noexcept {
 
 TCheckedLineScan ScanLineCheckingUtf8(const char* from, const char* to) noexcept {
 #if defined(__x86_64__)
-    if (HasAvx2()) return ScanLineAvx2(from, to);
+    if (Block64::UseAvx2()) return ScanLineAvx2(from, to);
 #endif
     return {FindLineEnd(from, to), from};
 }

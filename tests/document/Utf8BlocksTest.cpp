@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <string_view>
@@ -111,7 +112,7 @@ TEST(Utf8Blocks, ALineScanStopsAtTheFirstLineEndAndVouchesOnlyForWellFormedBytes
                 << "from " << from << " to " << checked;
             // Whole blocks of well-formed text are vouched for, but for a
             // character that the last one cuts.
-            if (HasAvx2() &&
+            if (Block64::UseAvx2() &&
                 IsWellFormedUtf8(std::string_view(text.Bytes).substr(from, end - from))) {
                 ASSERT_GE(checked + 3, from + (end - from) / 64 * 64) << "from " << from;
             }
@@ -152,6 +153,28 @@ TEST(EncodingDetection, FindsUtf8ExactlyWhenEveryCharacterDecodes) {
         }
         EXPECT_EQ(detector.Result() == TTextEncoding::Utf8, wellFormed) << "fed in pieces";
     }
+}
+
+// The suites of the scans run a second time with the variable set
+// (tests/document/CMakeLists.txt); were it not heeded, they would test one
+// way twice.
+TEST(ScanWay, IsTheOneTheEnvironmentAndTheProcessorAllow) {
+    const char* asked = std::getenv(Block64::PortableScanVariable);
+    const bool portable = asked != nullptr && std::string_view(asked) == "1";
+#if defined(__x86_64__)
+    const bool avx2 = !portable && __builtin_cpu_supports("avx2");
+#else
+    const bool avx2 = false;
+#endif
+    EXPECT_EQ(Block64::UseAvx2(), avx2);
+    // Four blocks of two-byte characters and a line end: the AVX2 way vouches
+    // for all of them, the portable way for none.
+    std::string text;
+    while (text.size() < 256) text += "\xD0\x96";
+    text += '\n';
+    const TCheckedLineScan scan = ScanLineCheckingUtf8(text.data(), text.data() + text.size());
+    EXPECT_EQ(scan.Checked - text.data(), avx2 ? 256 : 0);
+    EXPECT_EQ(CheckUtf8Blocks(text, 0).End, avx2 ? 256u : 0u);
 }
 
 }  // namespace
