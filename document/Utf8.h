@@ -7,6 +7,8 @@
 // how long a sequence a lead byte announces, which bytes may follow it, and
 // one decoding step. What a broken sequence costs (a stray byte of its own,
 // U+FFFD, the end of a check) each caller decides; the rules do not.
+// The vector check in Utf8Blocks.cpp holds the same rules in its tables, and
+// its build proves them equal to these.
 namespace Utf8 {
 
 // A closed range of byte values.

@@ -138,6 +138,31 @@ TEST(Utf8Blocks, ALineScanVouchesForNoCharacterCutAtABlockEnd) {
     }
 }
 
+// Every pair of bytes where the block check meets it: inside a half, across
+// the halves of a block and across two blocks, with what the byte-by-byte
+// check gets after the last whole block. The continuations that the first
+// byte's high bits ask for follow the pair, so that it alone decides. The
+// declaration answers for bytes that are not UTF-8 at once, where a guess
+// would take a hundred times longer.
+TEST(EncodingDetection, JudgesEveryPairOfBytesAsDecodingDoes) {
+    const std::string declaration = "<meta charset=koi8-r>";
+    for (const std::size_t at : {40, 31, 63, 127}) {
+        for (int first = 0; first < 256; ++first) {
+            const std::size_t more = first >= 0xF0 ? 2 : first >= 0xE0 ? 1 : 0;
+            for (int second = 0; second < 256; ++second) {
+                std::string bytes = declaration;
+                bytes.resize(at, 'a');
+                bytes += static_cast<char>(first);
+                bytes += static_cast<char>(second);
+                bytes.append(more, '\x80');
+                bytes.resize(std::max<std::size_t>(bytes.size(), 140), 'a');
+                ASSERT_EQ(DetectEncoding(bytes) == TTextEncoding::Utf8, IsWellFormedUtf8(bytes))
+                    << "at " << at << ": " << first << ", " << second;
+            }
+        }
+    }
+}
+
 TEST(EncodingDetection, FindsUtf8ExactlyWhenEveryCharacterDecodes) {
     std::mt19937 random(1217);
     for (int round = 0; round < 3000; ++round) {
