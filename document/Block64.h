@@ -1,18 +1,41 @@
 #pragma once
 
-// 64 bytes at a time with AVX2, for the scans of loading. Only code that has
-// made sure the processor has AVX2 may call these.
-#if defined(__x86_64__)
+// 64 bytes at a time with AVX2, for the scans of loading, and the one place
+// that decides whether they go that way. Only code that UseAvx2 has answered
+// yes may call the rest.
 
+#include <cstdlib>
+#include <string_view>
+
+#if defined(__x86_64__)
 #include <immintrin.h>
 
 #include <cstdint>
+#endif
 
-// Asked of the processor once, by every scan that has a way for AVX2.
-inline bool HasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
+namespace Block64 {
+
+// Set to 1, it sends every scan that has an AVX2 way the portable way on any
+// processor, so that the tests and the fuzzer run that way too on a machine
+// that has AVX2.
+inline constexpr const char* PortableScanVariable = "VELMORA_PORTABLE_SCAN";
+
+// Decided once, by the processor and the environment, for every scan that has
+// an AVX2 way.
+inline bool UseAvx2() {
+#if defined(__x86_64__)
+    static const bool use = [] {
+        const char* portable = std::getenv(PortableScanVariable);
+        return __builtin_cpu_supports("avx2") &&
+               !(portable != nullptr && std::string_view(portable) == "1");
+    }();
+    return use;
+#else
+    return false;
+#endif
 }
+
+#if defined(__x86_64__)
 
 // 64 bytes, as two halves.
 struct TBlock64 {
@@ -54,3 +77,5 @@ __attribute__((target("avx2"))) inline TBlock64 LineEnds(const TBlock64& block) 
 }
 
 #endif
+
+}  // namespace Block64

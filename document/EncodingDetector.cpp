@@ -212,13 +212,12 @@ void TEncodingDetector::CheckUtf8(std::string_view bytes) {
     for (std::size_t at = 0; at < bytes.size(); ++at) {
         const auto byte = static_cast<unsigned char>(bytes[at]);
         if (state.Needed > 0) {
-            if (byte < state.Low || byte > state.High) {
+            if (!state.Next.Holds(byte)) {
                 fValidUtf8 = false;
                 return;
             }
             --state.Needed;
-            state.Low = 0x80;
-            state.High = 0xBF;
+            state.Next = Utf8::Continuation;
             continue;
         }
         // Between characters whole blocks are checked at once; what is left
@@ -232,21 +231,13 @@ void TEncodingDetector::CheckUtf8(std::string_view bytes) {
             at = blocks.End - 1;
             continue;
         }
-        if (byte < 0x80) continue;
-        // The second byte's narrower range rules out overlong forms,
-        // surrogates and code points above U+10FFFF.
-        if (byte >= 0xC2 && byte <= 0xDF) {
-            state = {1, 0x80, 0xBF};
-        } else if (byte >= 0xE0 && byte <= 0xEF) {
-            state = {2, static_cast<unsigned char>(byte == 0xE0 ? 0xA0 : 0x80),
-                     static_cast<unsigned char>(byte == 0xED ? 0x9F : 0xBF)};
-        } else if (byte >= 0xF0 && byte <= 0xF4) {
-            state = {3, static_cast<unsigned char>(byte == 0xF0 ? 0x90 : 0x80),
-                     static_cast<unsigned char>(byte == 0xF4 ? 0x8F : 0xBF)};
-        } else {
+        if (Utf8::IsAscii(byte)) continue;
+        const int length = Utf8::SequenceLength(byte);
+        if (length == 0) {
             fValidUtf8 = false;
             return;
         }
+        state = {length - 1, Utf8::SecondByteRange(byte)};
     }
     fUtf8 = state;
 }

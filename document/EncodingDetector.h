@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "TextEncoding.h"
+#include "Utf8.h"
 
 // Finds the encoding of a file from its bytes, fed in file order, as a browser
 // would decide without a server's word: a UTF-8 byte-order mark; bytes that
@@ -36,8 +37,7 @@ class TEncodingDetector {
     // Follows UTF-8 sequences across calls: what the next byte must be.
     struct TUtf8State {
         int Needed = 0;  // continuation bytes still to come
-        unsigned char Low = 0x80;
-        unsigned char High = 0xBF;
+        Utf8::TByteRange Next = Utf8::Continuation;
     };
 
     void CheckUtf8(std::string_view bytes);

@@ -35,6 +35,7 @@ const char* FindSse2(const char* p, const char* to) noexcept {
 // below that of bringing the bytes in; the step that holds the end finds it
 // among the blocks it has already loaded.
 __attribute__((target("avx2"))) const char* FindAvx2(const char* p, const char* to) noexcept {
+    using namespace Block64;
     for (; to - p >= 128; p += 128) {
         const TBlock64 first = LineEnds(Load64(p));
         const TBlock64 second = LineEnds(Load64(p + 64));
@@ -55,7 +56,7 @@ __attribute__((target("avx2"))) const char* FindAvx2(const char* p, const char* 
 
 const char* FindLineEnd(const char* from, const char* to) noexcept {
 #if defined(__x86_64__)
-    return HasAvx2() ? FindAvx2(from, to) : FindSse2(from, to);
+    return Block64::UseAvx2() ? FindAvx2(from, to) : FindSse2(from, to);
 #else
     return FindByByte(from, to);
 #endif

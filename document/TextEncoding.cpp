@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "EncodingTables.h"
+#include "Utf8.h"
 
 namespace {
 
@@ -121,31 +122,11 @@ const TReverseTable& ReverseTable(TTextEncoding encoding) {
 constexpr char32_t Replacement = 0xFFFD;
 
 // The code point of the UTF-8 sequence at text[at] and its length; a byte no
-// valid shortest-form sequence starts with is U+FFFD of length 1.
+// well-formed sequence starts with is U+FFFD of length 1.
 std::pair<char32_t, int> NextCodePoint(std::string_view text, std::size_t at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    if (lead < 0x80) return {lead, 1};
-    int length = 0;
-    char32_t code = 0;
-    char32_t least = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, code = lead & 0x1F, least = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, code = lead & 0x0F, least = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, code = lead & 0x07, least = 0x10000;
-    } else {
-        return {Replacement, 1};
-    }
-    if (at + length > text.size()) return {Replacement, 1};
-    for (int i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[at + i]);
-        if ((next & 0xC0) != 0x80) return {Replacement, 1};
-        code = (code << 6) | (next & 0x3F);
-    }
-    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        return {Replacement, 1};
-    return {code, length};
+    const Utf8::TDecoded decoded = Utf8::Decode(text, at);
+    if (decoded.Length == 0) return {Replacement, 1};
+    return {decoded.CodePoint, decoded.Length};
 }
 
 void AppendUtf8(std::string& out, char32_t code) {

@@ -13,8 +13,8 @@ struct TUtf8Blocks {
 };
 
 // A multi-byte character costs the check nothing more than ASCII does, where
-// the processor has AVX2: text in any language loads at the speed of memory.
-// Elsewhere only runs of ASCII are passed.
+// Block64::UseAvx2 allows: text in any language loads at the speed of memory.
+// The portable way passes only runs of ASCII.
 TUtf8Blocks CheckUtf8Blocks(std::string_view bytes, std::size_t from) noexcept;
 
 // Where a look for the end of a line stopped, and how much of what it passed
@@ -31,6 +31,6 @@ struct TCheckedLineScan {
 };
 
 // The line end of a long line, found by the same pass over its bytes that
-// checks their UTF-8, where the processor has AVX2: loading then looks at
-// each byte once. Elsewhere the check vouches for nothing.
+// checks their UTF-8, where Block64::UseAvx2 allows: loading then looks at
+// each byte once. The portable way vouches for nothing.
 TCheckedLineScan ScanLineCheckingUtf8(const char* from, const char* to) noexcept;

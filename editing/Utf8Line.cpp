@@ -9,36 +9,9 @@
 #include <cstring>
 
 #include "CharWidth.h"
+#include "Utf8.h"
 
 namespace {
-
-bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-// The length a lead byte announces, 0 for a byte that cannot lead.
-int AnnouncedLength(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;
-}
-
-// The second byte's narrower range rules out overlong forms, surrogates and
-// code points above U+10FFFF.
-bool SecondByteAllowed(unsigned char lead, unsigned char second) {
-    switch (lead) {
-        case 0xE0:
-            return second >= 0xA0 && second <= 0xBF;
-        case 0xED:
-            return second >= 0x80 && second <= 0x9F;
-        case 0xF0:
-            return second >= 0x90 && second <= 0xBF;
-        case 0xF4:
-            return second >= 0x80 && second <= 0x8F;
-        default:
-            return IsContinuation(second);
-    }
-}
 
 bool IsPlainCell(unsigned char byte) { return byte < 0x80 && byte != '\t'; }
 
@@ -66,13 +39,7 @@ int PlainCells(const char* begin, const char* end) {
 
 int TUtf8Line::SequenceLength(int byte) const {
     if (byte < 0 || byte >= Size() || SingleByte()) return 1;
-    const auto lead = static_cast<unsigned char>(fBytes[byte]);
-    const int length = AnnouncedLength(lead);
-    if (length <= 1 || byte + length > Size()) return 1;
-    if (!SecondByteAllowed(lead, static_cast<unsigned char>(fBytes[byte + 1]))) return 1;
-    for (int i = 2; i < length; ++i)
-        if (!IsContinuation(static_cast<unsigned char>(fBytes[byte + i]))) return 1;
-    return length;
+    return std::max(1, Utf8::WellFormedLength(fBytes, byte));
 }
 
 bool TUtf8Line::IsValidChar(int byte) const {
@@ -85,12 +52,7 @@ char32_t TUtf8Line::CodePoint(int byte) const {
     const int length = SequenceLength(byte);
     const auto lead = static_cast<unsigned char>(fBytes[byte]);
     if (SingleByte()) return DecodeByte(fEncoding, lead);
-    if (length == 1) return lead;
-    static constexpr unsigned char LeadMask[] = {0, 0, 0x1F, 0x0F, 0x07};
-    char32_t code = lead & LeadMask[length];
-    for (int i = 1; i < length; ++i)
-        code = (code << 6) | (static_cast<unsigned char>(fBytes[byte + i]) & 0x3F);
-    return code;
+    return Utf8::CodePointOf(fBytes, byte, length);
 }
 
 bool TUtf8Line::TakesMarks(int byte) const {
@@ -132,7 +94,7 @@ int TUtf8Line::SequenceStart(int byte) const {
     // A sequence is at most four bytes long, so its lead lies at most three
     // bytes back; a continuation byte no valid sequence covers stands alone.
     for (int lead = byte; lead >= 0 && lead > byte - 4; --lead) {
-        if (!IsContinuation(static_cast<unsigned char>(fBytes[lead])))
+        if (!Utf8::IsContinuation(static_cast<unsigned char>(fBytes[lead])))
             return lead + SequenceLength(lead) > byte ? lead : byte;
     }
     return byte;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <string_view>
@@ -111,7 +112,7 @@ TEST(Utf8Blocks, ALineScanStopsAtTheFirstLineEndAndVouchesOnlyForWellFormedBytes
                 << "from " << from << " to " << checked;
             // Whole blocks of well-formed text are vouched for, but for a
             // character that the last one cuts.
-            if (HasAvx2() &&
+            if (Block64::UseAvx2() &&
                 IsWellFormedUtf8(std::string_view(text.Bytes).substr(from, end - from))) {
                 ASSERT_GE(checked + 3, from + (end - from) / 64 * 64) << "from " << from;
             }
@@ -137,6 +138,31 @@ TEST(Utf8Blocks, ALineScanVouchesForNoCharacterCutAtABlockEnd) {
     }
 }
 
+// Every pair of bytes where the block check meets it: inside a half, across
+// the halves of a block and across two blocks, with what the byte-by-byte
+// check gets after the last whole block. The continuations that the first
+// byte's high bits ask for follow the pair, so that it alone decides. The
+// declaration answers for bytes that are not UTF-8 at once, where a guess
+// would take a hundred times longer.
+TEST(EncodingDetection, JudgesEveryPairOfBytesAsDecodingDoes) {
+    const std::string declaration = "<meta charset=koi8-r>";
+    for (const std::size_t at : {40, 31, 63, 127}) {
+        for (int first = 0; first < 256; ++first) {
+            const std::size_t more = first >= 0xF0 ? 2 : first >= 0xE0 ? 1 : 0;
+            for (int second = 0; second < 256; ++second) {
+                std::string bytes = declaration;
+                bytes.resize(at, 'a');
+                bytes += static_cast<char>(first);
+                bytes += static_cast<char>(second);
+                bytes.append(more, '\x80');
+                bytes.resize(std::max<std::size_t>(bytes.size(), 140), 'a');
+                ASSERT_EQ(DetectEncoding(bytes) == TTextEncoding::Utf8, IsWellFormedUtf8(bytes))
+                    << "at " << at << ": " << first << ", " << second;
+            }
+        }
+    }
+}
+
 TEST(EncodingDetection, FindsUtf8ExactlyWhenEveryCharacterDecodes) {
     std::mt19937 random(1217);
     for (int round = 0; round < 3000; ++round) {
@@ -152,6 +178,28 @@ TEST(EncodingDetection, FindsUtf8ExactlyWhenEveryCharacterDecodes) {
         }
         EXPECT_EQ(detector.Result() == TTextEncoding::Utf8, wellFormed) << "fed in pieces";
     }
+}
+
+// The suites of the scans run a second time with the variable set
+// (tests/document/CMakeLists.txt); were it not heeded, they would test one
+// way twice.
+TEST(ScanWay, IsTheOneTheEnvironmentAndTheProcessorAllow) {
+    const char* asked = std::getenv(Block64::PortableScanVariable);
+    const bool portable = asked != nullptr && std::string_view(asked) == "1";
+#if defined(__x86_64__)
+    const bool avx2 = !portable && __builtin_cpu_supports("avx2");
+#else
+    const bool avx2 = false;
+#endif
+    EXPECT_EQ(Block64::UseAvx2(), avx2);
+    // Four blocks of two-byte characters and a line end: the AVX2 way vouches
+    // for all of them, the portable way for none.
+    std::string text;
+    while (text.size() < 256) text += "\xD0\x96";
+    text += '\n';
+    const TCheckedLineScan scan = ScanLineCheckingUtf8(text.data(), text.data() + text.size());
+    EXPECT_EQ(scan.Checked - text.data(), avx2 ? 256 : 0);
+    EXPECT_EQ(CheckUtf8Blocks(text, 0).End, avx2 ? 256u : 0u);
 }
 
 }  // namespace

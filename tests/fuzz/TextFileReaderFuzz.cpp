@@ -1,8 +1,10 @@
 // Any bytes load into the lines that the line-end rules give, with the
-// line-end style they give; a loaded file saved and loaded again gives the
-// same lines and style. A 0xFF byte and the byte after it stand for a run of
-// text that outgrows the reader's buffer and ends within a few bytes of a
-// multiple of its size, where the reader's read steps end.
+// line-end style they give, and are found to be UTF-8 exactly when they decode
+// or say they are; a loaded file saved and loaded again gives the same lines
+// and style. A 0xFF byte and the byte after it stand for a run of text that
+// outgrows the reader's buffer and ends within a few bytes of a multiple of
+// its size, where the reader's read steps end. The fuzzer runs both ways of
+// the scans (tests/fuzz/CMakeLists.txt).
 
 #include <unistd.h>
 
@@ -14,9 +16,11 @@
 #include <string_view>
 #include <vector>
 
+#include "EncodingDetector.h"
 #include "Errors.h"
 #include "LineStore.h"
 #include "TextFileReader.h"
+#include "WellFormedUtf8.h"
 
 namespace {
 
@@ -86,6 +90,15 @@ bool Holds(const TLineStore& store, const TSplit& split) {
     return true;
 }
 
+// Whether a file's encoding is UTF-8: its bytes decode, it starts with a
+// byte-order mark, or its head declares UTF-8. A check that vouches for a
+// broken sequence, or rejects a whole one, shows here.
+bool IsUtf8(std::string_view bytes) {
+    return IsWellFormedUtf8(bytes) || bytes.starts_with("\xEF\xBB\xBF") ||
+           DeclaredEncoding(bytes.substr(0, TEncodingDetector::DeclarationReach)) ==
+               TTextEncoding::Utf8;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -98,6 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TLineStore first;
     first.LoadFile(input);
     if (!Holds(first, Split(bytes))) std::abort();
+    if ((first.Encoding() == TTextEncoding::Utf8) != IsUtf8(bytes)) std::abort();
     first.SaveFile(saved);
     TLineStore second;
     second.LoadFile(saved);
