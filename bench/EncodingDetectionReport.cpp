@@ -97,7 +97,8 @@ int main(int argc, char** argv) {
             std::string page = ReadFile(entry.path());
             const bool nonAscii =
                 std::any_of(page.begin(), page.end(), [](char c) { return c & 0x80; });
-            if (nonAscii && DetectEncoding(page) == Utf8) pages.push_back(std::move(page));
+            if (nonAscii && DetectEncoding(page) == TTextEncoding::Utf8)
+                pages.push_back(std::move(page));
         }
     std::printf("%zu UTF-8 pages with text beyond ASCII\n", pages.size());
     TTally allDeclared;
