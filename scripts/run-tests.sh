@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the formatting, then builds everything and runs every test: the whole
-# program with gcc, then the Qt-free core with clang under AddressSanitizer and
-# UndefinedBehaviorSanitizer, with its fuzzers run for a bounded time.
+# program with gcc; the whole program built with clang as well; then the
+# Qt-free core with clang under AddressSanitizer and UndefinedBehaviorSanitizer,
+# with its fuzzers run for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh tests
@@ -14,6 +15,11 @@ scripts/check-format.sh
 cmake -S . -B build -G Ninja -DBUILD_TESTING=ON
 cmake --build build
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+# clang warns of faults that gcc passes over, such as a virtual function
+# hidden by an overload, so the whole program must build with it too.
+CC=clang CXX=clang++ cmake -S . -B build-clang -G Ninja -DBUILD_TESTING=ON
+cmake --build build-clang
 
 CC=clang CXX=clang++ cmake -S . -B build-sanitize -G Ninja \
     -DVELMORA_CORE_ONLY=ON -DVELMORA_SANITIZE=ON -DVELMORA_FUZZ=ON
