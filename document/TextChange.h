@@ -31,5 +31,4 @@ struct TTextChange {
     std::optional<TLineEdit> Edit;
 
     int Index() const { return Lines.Index; }
-    bool operator==(const TTextChange&) const = default;
 };
