@@ -37,6 +37,8 @@ class TEditBuffer {
     TBufferCoord Caret() const { return fSelection.Caret(); }
     TUndoStack& UndoHistory() { return fUndo; }
     const TUndoStack& UndoHistory() const { return fUndo; }
+    // The writer of every change of text, whose OnEdit tells each edit.
+    TTextChanges& Changes() { return fChanges; }
     // Lines in the document as the caret sees it: an empty store has one.
     int LineCount() const { return fLines.Count() > 0 ? fLines.Count() : 1; }
     // Where the selection lies, in its mode.

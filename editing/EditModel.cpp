@@ -50,6 +50,9 @@ void TEditModel::HookStore() {
     fLines.OnChanged = [this](TLineStore&) {
         if (OnChanged) OnChanged();
     };
+    fBuffer.Changes().OnEdit = [this](const TTextEdit& edit) {
+        if (OnEdited) OnEdited(edit);
+    };
 }
 
 // A file is loaded one change a line, so a follower with nothing to do must

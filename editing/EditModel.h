@@ -80,6 +80,10 @@ class TEditModel {
     // Each change of the lines, after the model's own followers: for what
     // the window keeps by line.
     std::function<void(const TTextChange&)> OnLinesChanged;
+    // Each edit of the text, done, undone or redone, once the lines have
+    // followed it. Loading and clearing the document are no edits: OnReset
+    // tells of them.
+    std::function<void(const TTextEdit&)> OnEdited;
     // The store's OnChanged, after the model has followed the change.
     std::function<void()> OnChanged;
     // The attached highlighter changed its look or went away.

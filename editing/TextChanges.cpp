@@ -167,6 +167,13 @@ TEditChange ApplyLines(TLineStore& lines, TBufferCoord start, TBufferCoord end,
 
 TEditChange TTextChanges::Apply(TBufferCoord start, TBufferCoord end, std::string_view bytes,
                                 bool trim) {
+    TEditChange change = Applied(start, end, bytes, trim);
+    Tell(change.Start, change.Removed, change.InsertedEnd);
+    return change;
+}
+
+TEditChange TTextChanges::Applied(TBufferCoord start, TBufferCoord end, std::string_view bytes,
+                                  bool trim) {
     // Where the change ends no blanks are trimmed, so a change within one
     // line never trims.
     if (ChangesOneLine(fLines, start, end, bytes))
@@ -178,10 +185,17 @@ void TTextChanges::Revert(TEditChange& change) {
     change.Inserted = TextBetween(fLines, change.Start, change.InsertedEnd);
     Rewrite(fLines, change.Start, change.InsertedEnd, change.Removed);
     if (change.MadeFirstLine) fLines.Delete(0);
+    Tell(change.Start, change.Inserted, CoordAfter(change.Start, change.Removed));
 }
 
 void TTextChanges::Reapply(TEditChange& change) {
     Rewrite(fLines, change.Start, CoordAfter(change.Start, change.Removed), change.Inserted);
+    Tell(change.Start, change.Removed, change.InsertedEnd);
     // Done again, the change finds its text in the store.
     change.Inserted = std::string();
+}
+
+void TTextChanges::Tell(TBufferCoord start, std::string_view removed,
+                        TBufferCoord insertedEnd) const {
+    if (OnEdit) OnEdit({start, removed, insertedEnd});
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "BufferCoord.h"
 #include "LineStore.h"
+#include "TextEdit.h"
 #include "UndoStack.h"
 
 // The one writer of text into a line store: it makes a change and tells it as
@@ -20,9 +22,14 @@
 // change gave it its first line. Revert then Reapply gives the text Apply
 // gave. A run of changes is reverted newest first and reapplied oldest first,
 // each finding the store as it left it.
+//
+// Each of the three tells OnEdit what it did to the text once it is done,
+// after the store has told its followers of every line it changed.
 class TTextChanges {
   public:
     explicit TTextChanges(TLineStore& lines) : fLines(lines) {}
+
+    std::function<void(const TTextEdit&)> OnEdit;
 
     // Writes bytes in place of start to end and returns the change, done: its
     // inserted text lies in the store, not in the record. A start past its
@@ -43,5 +50,8 @@ class TTextChanges {
     void Reapply(TEditChange& change);
 
   private:
+    TEditChange Applied(TBufferCoord start, TBufferCoord end, std::string_view bytes, bool trim);
+    void Tell(TBufferCoord start, std::string_view removed, TBufferCoord insertedEnd) const;
+
     TLineStore& fLines;
 };

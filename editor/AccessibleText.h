@@ -1,56 +1,80 @@
 #pragma once
 
 #include <QString>
-#include <optional>
+#include <utility>
 #include <vector>
 
 #include "BufferCoord.h"
-#include "LineChange.h"
 #include "LineStore.h"
+#include "TextChange.h"
+#include "TextEdit.h"
 
-// The document as assistive technology reads it: one UTF-16 text with the
-// lines joined by '\n', offsets counted in its units. It keeps a copy of
-// every line's text, made only once a screen reader asks, so that it can
-// tell what an edit removed as well as what it inserted.
+// The document as assistive technology reads it: one text with the lines
+// joined by '\n', offsets counted in characters (code points). It keeps no
+// copy of the text: only each line's character count and, as far as anyone
+// has asked, where each line starts. What it reads, it reads from the store.
+// It follows the store's changes to keep the counts, and the edits to tell
+// what changed.
 class TAccessibleText {
   public:
     explicit TAccessibleText(const TLineStore& lines);
 
-    // What one update found changed: at Position, Removed gave way to
-    // Inserted; the two have no common start or end.
+    // At Position, Removed gave way to Inserted; the two have no common
+    // start or end.
     struct TChange {
         int Position = 0;
         QString Removed;
         QString Inserted;
     };
+    // What changed since the last take: the edits in the order they were
+    // made, each at its place in the text the one before left; or, when the
+    // document was replaced, or the edits were too many or too large to tell
+    // one by one, only that the whole text changed.
+    struct TChanges {
+        std::vector<TChange> Edits;
+        bool Whole = false;
+    };
 
-    int Length();
+    int Length() const { return fTotalChars + LineCount() - 1; }
     QString Text(int start, int end);
-    int LineCount() const { return static_cast<int>(fText.size()); }
+    int LineCount() const { return static_cast<int>(fChars.size()); }
     int LineStart(int line);
-    int LineLength(int line) const { return static_cast<int>(fText[line].size()); }
+    int LineLength(int line) const { return fChars[line]; }
     // The line that holds offset; an offset on a line's '\n' is on that line.
     int LineOf(int offset);
     // A place in virtual space counts as the end of its line.
     int OffsetOf(TBufferCoord place);
     TBufferCoord PlaceOf(int offset);
 
-    // The store changed; the copy follows at the next Update.
-    void Follow(const TLineChange& change);
-    // Brings the copy up to date and tells what changed since the last one.
-    std::optional<TChange> Update();
+    // The store changed these lines: their counts follow.
+    void Follow(const TTextChange& change);
+    // An edit was made, after the store told of its lines.
+    void Edited(const TTextEdit& edit);
+    TChanges TakeChanges() {
+        fToldUnits = 0;
+        return std::exchange(fChanges, {});
+    }
 
   private:
-    QString LineText(int line) const;
+    // Past these, a command's edits are told as a change of the whole text:
+    // a screen reader reads it again rather than follow a flood of events.
+    static constexpr std::size_t MaxToldEdits = 256;
+    static constexpr qsizetype MaxToldUnits = 1 << 20;
+
+    int CharsOfLine(int line) const;
     void FillStarts(int line);
+    // The bytes the edit removed and inserted.
+    std::size_t BytesOf(const TTextEdit& edit) const;
+    TChange ChangeOf(const TTextEdit& edit);
+    void TellWhole();
 
     const TLineStore& fLines;
-    std::vector<QString> fText;
+    std::vector<int> fChars;
+    int fTotalChars = 0;
     // Where each line starts, good for lines below fKnownStarts.
     std::vector<int> fStarts{0};
     int fKnownStarts = 1;
-    // Lines before fFirstChanged and the last fUnchangedTail lines are as
-    // the copy has them; nothing changed while fFirstChanged is past the end.
-    int fFirstChanged;
-    int fUnchangedTail = 0;
+    TChanges fChanges;
+    // The UTF-16 units of the texts the edits to tell carry.
+    qsizetype fToldUnits = 0;
 };

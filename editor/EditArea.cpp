@@ -76,8 +76,8 @@ TEditArea::TEditArea(QWidget* parent)
 }
 
 TEditArea::~TEditArea() {
-    Detach(fModel.OnRepaint, fModel.OnReset, fModel.OnLinesChanged, fModel.OnChanged,
-           fModel.OnAppearanceChanged, fModel.Lines().OnChanging);
+    Detach(fModel.OnRepaint, fModel.OnReset, fModel.OnLinesChanged, fModel.OnEdited,
+           fModel.OnChanged, fModel.OnAppearanceChanged, fModel.Lines().OnChanging);
 }
 
 void TEditArea::HookModel() {
@@ -89,7 +89,10 @@ void TEditArea::HookModel() {
     fModel.OnLinesChanged = [this](const TTextChange& change) {
         // The pair on screen keeps to its lines until it is looked for again.
         fBrackets = PairAfter(fBrackets, change.Lines);
-        if (fAccessibleText) fAccessibleText->Follow(change.Lines);
+        if (fAccessibleText) fAccessibleText->Follow(change);
+    };
+    fModel.OnEdited = [this](const TTextEdit& edit) {
+        if (fAccessibleText) fAccessibleText->Edited(edit);
     };
     fModel.OnChanged = [this] {
         UpdateScrollRanges();
@@ -492,18 +495,24 @@ TAccessibleText& TEditArea::AccessibleText() {
 }
 
 // Kept up to date once a screen reader has read the text; until then
-// nothing is copied or told.
+// nothing is counted or told.
 void TEditArea::TellTextChanged() {
     if (!fAccessibleText) return;
-    const std::optional<TAccessibleText::TChange> change = fAccessibleText->Update();
-    if (!change || !QAccessible::isActive()) return;
-    if (!change->Removed.isEmpty()) {
-        QAccessibleTextRemoveEvent removed(this, change->Position, change->Removed);
-        QAccessible::updateAccessibility(&removed);
+    const TAccessibleText::TChanges changes = fAccessibleText->TakeChanges();
+    if (!QAccessible::isActive()) return;
+    if (changes.Whole) {
+        QAccessibleEvent replaced(this, QAccessible::DocumentContentChanged);
+        QAccessible::updateAccessibility(&replaced);
     }
-    if (!change->Inserted.isEmpty()) {
-        QAccessibleTextInsertEvent inserted(this, change->Position, change->Inserted);
-        QAccessible::updateAccessibility(&inserted);
+    for (const TAccessibleText::TChange& change : changes.Edits) {
+        if (!change.Removed.isEmpty()) {
+            QAccessibleTextRemoveEvent removed(this, change.Position, change.Removed);
+            QAccessible::updateAccessibility(&removed);
+        }
+        if (!change.Inserted.isEmpty()) {
+            QAccessibleTextInsertEvent inserted(this, change.Position, change.Inserted);
+            QAccessible::updateAccessibility(&inserted);
+        }
     }
 }
 

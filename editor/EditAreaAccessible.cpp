@@ -75,9 +75,8 @@ bool TEditAreaAccessible::PieceAt(int offset, QAccessible::TextBoundaryType boun
     if (offset < 0 || offset > text.Length()) return false;
     if (boundaryType == QAccessible::CharBoundary) {
         if (offset == text.Length()) return false;
-        const QString pair = text.Text(offset, offset + 2);
         *startOffset = offset;
-        *endOffset = offset + (pair.size() == 2 && pair[0].isHighSurrogate() ? 2 : 1);
+        *endOffset = offset + 1;
         return true;
     }
     if (boundaryType == QAccessible::LineBoundary) {

@@ -6,8 +6,8 @@ class TEditArea;
 class TAccessibleText;
 
 // The editing area as assistive technology sees it: an editable text of many
-// lines, whose offsets count UTF-16 units of the document's lines joined by
-// '\n'. Reading, moving the caret, selecting and editing all go through the
+// lines, whose offsets count the characters (code points) of the document's
+// lines joined by '\n'. Reading, moving the caret, selecting and editing all go through the
 // area's own commands, so they undo as the keyboard's do.
 class TEditAreaAccessible : public QAccessibleWidget,
                             public QAccessibleTextInterface,

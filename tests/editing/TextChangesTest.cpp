@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CoordPrinter.h"
+#include "TextBetween.h"
 #include "TextChanges.h"
 
 namespace {
@@ -61,6 +62,36 @@ TLines Expected(TLines lines, TBufferCoord start, TBufferCoord end, const std::s
 // Blanks, a CR, a NUL, a two-byte letter and bytes that are no UTF-8 at all.
 const std::string LineBytes = std::string("ab \t\r\0\xD0\xBF\xFF\x80", 10);
 
+std::string Joined(const TLines& lines) {
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i) text += (i > 0 ? "\n" : "") + lines[i];
+    return text;
+}
+
+// Follows the edits the changes tell on a copy of the text: each must find
+// its removed bytes where it says, and leave the store's text.
+class TEditFollower {
+  public:
+    TEditFollower(TTextChanges& changes, TLineStore& store)
+        : fStore(store), fText(Joined(LinesOf(store))) {
+        changes.OnEdit = [this](const TTextEdit& edit) { Follow(edit); };
+    }
+
+  private:
+    void Follow(const TTextEdit& edit) {
+        size_t at = 0;
+        for (int line = 0; line < edit.Start.Line; ++line) at = fText.find('\n', at) + 1;
+        at += edit.Start.Byte;
+        ASSERT_LE(at + edit.Removed.size(), fText.size());
+        ASSERT_EQ(fText.substr(at, edit.Removed.size()), edit.Removed) << "removed where told";
+        fText.replace(at, edit.Removed.size(), TextBetween(fStore, edit.Start, edit.InsertedEnd));
+        ASSERT_EQ(fText, Joined(LinesOf(fStore))) << "the edit told is the edit made";
+    }
+
+    const TLineStore& fStore;
+    std::string fText;
+};
+
 // A change that is done, with the text before and after it.
 struct TDone {
     TEditChange change;
@@ -71,7 +102,7 @@ struct TDone {
 // Random runs of changes on random documents, taken back and made again in
 // any order undo and redo could take: each revert must give back the exact
 // lines before its change, the store's emptiness included, and each reapply
-// the exact lines its apply left.
+// the exact lines its apply left. Each tells the edit it made, exactly.
 TEST(TextChanges, RevertRestoresEveryByteAndReapplyGivesWhatApplyGave) {
     std::mt19937 random(20240611);
     const auto pick = [&](size_t below) { return static_cast<int>(random() % below); };
@@ -88,6 +119,7 @@ TEST(TextChanges, RevertRestoresEveryByteAndReapplyGivesWhatApplyGave) {
         for (int n = pick(5); n > 0; --n) start.push_back(someBytes(LineBytes, 8));
         Fill(store, start);
         TTextChanges changes(store);
+        const TEditFollower follower(changes, store);
         std::vector<TDone> done;
         std::vector<TDone> undone;
         for (int step = 0; step < 10; ++step) {

@@ -45,11 +45,11 @@ TEST(Accessibility, TheAreaIsAnEditableTextOfItsLinesJoined) {
          QStringLiteral("a\uFFFDb"),
          2,
          QStringLiteral("a\uFFFDb")},
-        {"beyond the basic plane, two units",
+        {"beyond the basic plane, still one character",
          {"\xF0\x9F\x98\x80", "z"},
          {0, 4},
          QStringLiteral("\U0001F600\nz"),
-         2,
+         1,
          QStringLiteral("\U0001F600\n")},
         {"a line with its break",
          {"one", "two", "three"},
@@ -77,7 +77,7 @@ TEST(Accessibility, TheAreaIsAnEditableTextOfItsLinesJoined) {
         ASSERT_TRUE(accessible->editableTextInterface());
         QAccessibleTextInterface* text = accessible->textInterface();
         ASSERT_TRUE(text);
-        EXPECT_EQ(text->characterCount(), c.text.size());
+        EXPECT_EQ(text->characterCount(), c.text.toUcs4().size());
         EXPECT_EQ(text->text(0, text->characterCount()), c.text);
         EXPECT_EQ(text->cursorPosition(), c.caretOffset);
         int start = -1;
@@ -99,18 +99,44 @@ TEST(Accessibility, CharactersAndLinesBeforeAndAfterAnOffset) {
     int end = -1;
     EXPECT_EQ(text->textAtOffset(3, QAccessible::CharBoundary, &start, &end),
               QStringLiteral("\U0001F600"));
-    EXPECT_EQ(end - start, 2);
+    EXPECT_EQ(end - start, 1);
     EXPECT_EQ(text->textAfterOffset(3, QAccessible::CharBoundary, &start, &end),
               QStringLiteral("c"));
     EXPECT_EQ(text->textBeforeOffset(3, QAccessible::CharBoundary, &start, &end),
               QStringLiteral("\n"));
-    EXPECT_EQ(text->textBeforeOffset(8, QAccessible::CharBoundary, &start, &end),
+    EXPECT_EQ(text->textBeforeOffset(7, QAccessible::CharBoundary, &start, &end),
               QStringLiteral("d"));
     EXPECT_EQ(text->textAfterOffset(0, QAccessible::LineBoundary, &start, &end),
               QStringLiteral("\U0001F600c\n"));
-    EXPECT_EQ(text->textBeforeOffset(7, QAccessible::LineBoundary, &start, &end),
+    EXPECT_EQ(text->textBeforeOffset(6, QAccessible::LineBoundary, &start, &end),
               QStringLiteral("\U0001F600c\n"));
-    EXPECT_EQ(text->textAfterOffset(7, QAccessible::LineBoundary, &start, &end), QString());
+    EXPECT_EQ(text->textAfterOffset(6, QAccessible::LineBoundary, &start, &end), QString());
+}
+
+// Assistive technology counts characters: each offset, past any emoji or
+// stray byte, reads the character a user sees there.
+TEST(Accessibility, EveryOffsetReadsItsOwnCharacter) {
+    TKeyArea a(
+        {"\xD0\xB8 \xF0\x9F\x98\x80 \xD1\x8D\xD0\xBC\xD0\xBE\xD0\xB4\xD0\xB7\xD0\xB8 "
+         "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD",
+         "\xE4\xB8\xAD\xE6\x96\x87 \xFF \xF0\x9D\x84\x9E"});
+    const QList<uint> chars =
+        QStringLiteral("и 😀 эмодзи 👍🏽\n中文 \uFFFD 𝄞").toUcs4();
+    QAccessibleTextInterface* text = TextOf(a.area);
+    ASSERT_TRUE(text);
+    ASSERT_EQ(text->characterCount(), chars.size());
+    for (int offset = 0; offset < chars.size(); ++offset) {
+        SCOPED_TRACE(offset);
+        const char32_t code = chars[offset];
+        const QString expected = QString::fromUcs4(&code, 1);
+        EXPECT_EQ(text->text(offset, offset + 1), expected);
+        int start = -1;
+        int end = -1;
+        EXPECT_EQ(text->textAtOffset(offset, QAccessible::CharBoundary, &start, &end), expected);
+        EXPECT_EQ(std::make_pair(start, end), std::make_pair(offset, offset + 1));
+        text->setCursorPosition(offset);
+        EXPECT_EQ(text->cursorPosition(), offset);
+    }
 }
 
 struct CaretCase {
@@ -125,20 +151,20 @@ TEST(Accessibility, MovingTheCaretAndSelectingByOffsets) {
     QAccessibleTextInterface* text = TextOf(a.area);
     ASSERT_TRUE(text);
     const CaretCase cases[] = {{0, {0, 0}}, {1, {0, 1}}, {2, {0, 3}}, {3, {1, 0}},
-                               {5, {1, 4}}, {6, {1, 5}}, {99, {1, 5}}};
+                               {4, {1, 4}}, {5, {1, 5}}, {99, {1, 5}}};
     for (const CaretCase& c : cases) {
         SCOPED_TRACE(c.offset);
         text->setCursorPosition(c.offset);
         EXPECT_EQ(a.Selection().Caret, c.place);
-        EXPECT_EQ(text->cursorPosition(), std::min(c.offset, 6));
+        EXPECT_EQ(text->cursorPosition(), std::min(c.offset, 5));
     }
-    text->setSelection(0, 1, 5);
+    text->setSelection(0, 1, 4);
     EXPECT_EQ(a.area.Buffer().SelectedText(), "\xD0\xB6\n\xF0\x9F\x98\x80");
     int start = -1;
     int end = -1;
     text->selection(0, &start, &end);
     EXPECT_EQ(text->selectionCount(), 1);
-    EXPECT_EQ(std::make_pair(start, end), std::make_pair(1, 5));
+    EXPECT_EQ(std::make_pair(start, end), std::make_pair(1, 4));
     text->removeSelection(0);
     EXPECT_EQ(text->selectionCount(), 0);
 }
