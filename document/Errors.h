@@ -40,3 +40,8 @@ struct EReadError : EStreamError {
 struct EWriteError : EStreamError {
     using EStreamError::EStreamError;
 };
+
+// The record that brings back unsaved work cannot be kept or read.
+struct ERecoveryError : EError {
+    using EError::EError;
+};

@@ -45,8 +45,9 @@ class TLineStore {
     // How the lines' bytes are read as characters. The bytes themselves are
     // never converted: a file is saved as it was read.
     TTextEncoding Encoding() const { return fEncoding; }
-    // For a store about to be filled: no one is told, and Clear keeps it.
+    // For a store about to be filled: no one is told, and Clear keeps them.
     void SetEncoding(TTextEncoding encoding) { fEncoding = encoding; }
+    void SetCrLfLineEnds(bool crLf) { fCrLfLineEnds = crLf; }
 
     void BeginUpdate();
     void EndUpdate();

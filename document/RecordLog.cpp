@@ -1,0 +1,99 @@
+#include "RecordLog.h"
+
+#include <unistd.h>
+#include <zlib.h>
+
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "Errors.h"
+
+namespace {
+
+constexpr std::string_view Mark = "VELMORA RECORD 1\n";
+
+// A piece's frame: its length, then the CRC-32 of its bytes, both 32-bit
+// little-endian.
+constexpr std::size_t FrameSize = 8;
+
+void PutUint32(std::string& into, std::uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8) into += static_cast<char>((value >> shift) & 0xFF);
+}
+
+std::uint32_t GetUint32(const char* from) {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(from[i]);
+    return value;
+}
+
+std::uint32_t Checksum(std::string_view bytes) {
+    uLong crc = ::crc32(0L, Z_NULL, 0);
+    // zlib takes lengths as 32-bit counts.
+    for (std::size_t at = 0; at < bytes.size(); at += 1u << 30) {
+        const std::size_t part = std::min<std::size_t>(bytes.size() - at, 1u << 30);
+        crc = ::crc32(crc, reinterpret_cast<const Bytef*>(bytes.data() + at),
+                      static_cast<uInt>(part));
+    }
+    return static_cast<std::uint32_t>(crc);
+}
+
+ERecoveryError WriteError() { return ERecoveryError("Unable to write the recovery record"); }
+
+// Reads the whole file: a record is read once, when the program starts.
+std::string ReadAllOf(int file) {
+    std::string bytes;
+    std::array<char, 1 << 16> buffer;
+    for (;;) {
+        const ssize_t n = ::read(file, buffer.data(), buffer.size());
+        if (n > 0)
+            bytes.append(buffer.data(), static_cast<std::size_t>(n));
+        else if (n == 0 || errno != EINTR)
+            return bytes;
+    }
+}
+
+}  // namespace
+
+TRecordLog::TRecordLog(TFileDescriptor file) : fFile(std::move(file)), fPending(Mark) {}
+
+void TRecordLog::Append(std::string_view piece) {
+    if (piece.size() > UINT32_MAX)
+        throw ERecoveryError("A change too large for the recovery record");
+    PutUint32(fPending, static_cast<std::uint32_t>(piece.size()));
+    PutUint32(fPending, Checksum(piece));
+    fPending.append(piece);
+}
+
+void TRecordLog::Flush() {
+    if (fPending.empty()) return;
+    // pwrite at the end of what is whole: a write that failed part way is
+    // written over, not followed.
+    std::size_t done = 0;
+    while (done < fPending.size()) {
+        const ssize_t n = ::pwrite(fFile.Get(), fPending.data() + done, fPending.size() - done,
+                                   static_cast<off_t>(fWritten + done));
+        if (n > 0)
+            done += static_cast<std::size_t>(n);
+        else if (n == 0 || errno != EINTR)
+            throw WriteError();
+    }
+    if (::fdatasync(fFile.Get()) != 0) throw WriteError();
+    fWritten += fPending.size();
+    fPending.clear();
+}
+
+bool TRecordLog::Read(int file, const std::function<void(std::string_view)>& visit) {
+    const std::string bytes = ReadAllOf(file);
+    if (bytes.compare(0, Mark.size(), Mark) != 0) return false;
+    std::string_view rest = std::string_view(bytes).substr(Mark.size());
+    while (rest.size() >= FrameSize) {
+        const std::uint32_t size = GetUint32(rest.data());
+        if (size > rest.size() - FrameSize) break;
+        const std::string_view piece = rest.substr(FrameSize, size);
+        if (Checksum(piece) != GetUint32(rest.data() + 4)) break;
+        visit(piece);
+        rest.remove_prefix(FrameSize + size);
+    }
+    return true;
+}

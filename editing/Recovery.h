@@ -1,0 +1,55 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "BufferCoord.h"
+#include "LineStore.h"
+#include "PrivateFolder.h"
+#include "RecoveryRecord.h"
+#include "TextEdit.h"
+
+// Keeps a recovery record of a document for as long as it holds unsaved
+// edits: the first edit begins one, with the text as it then stands, and
+// each edit after it is appended. Writing out is the caller's to time (at
+// most once a second, and when the program ends), so that typing costs no
+// system call a key. A record that cannot be kept turns recovery off and is
+// told once; editing and saving go on.
+class TRecovery {
+  public:
+    // Records go into the private folder at folderPath, made when the first
+    // record is.
+    explicit TRecovery(std::string folderPath);
+
+    // Told once, when recovery goes off, with the reason.
+    std::function<void(const std::string&)> OnFailed;
+
+    bool IsOn() const { return !fFailed; }
+    // The file the next record names as the document's own.
+    void SetOwnFile(std::string ownFile) { fOwnFile = std::move(ownFile); }
+    // An edit of lines, just made.
+    void Edited(const TTextEdit& edit, const TLineStore& lines);
+    bool HasPending() const { return fRecord && fRecord->HasPending(); }
+    // The name of the record being kept, empty when there is none.
+    std::string RecordName() const { return fRecord ? fRecord->Name() : std::string(); }
+    // Makes the record's pending edits durable, with where the caret is.
+    void Flush(TBufferCoord caret);
+    // The document was saved: its record goes, and the next edit begins
+    // another.
+    void Saved();
+    // The document gives way to another, its unsaved edits kept for the next
+    // start to offer.
+    void Closed(TBufferCoord caret);
+
+  private:
+    template <class Body>
+    void Guarded(Body&& body);
+
+    std::string fFolderPath;
+    std::optional<TPrivateFolder> fFolder;
+    std::unique_ptr<TRecoveryRecord> fRecord;
+    std::string fOwnFile;
+    bool fFailed = false;
+};

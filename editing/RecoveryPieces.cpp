@@ -1,0 +1,134 @@
+#include "RecoveryPieces.h"
+
+namespace RecoveryPieces {
+
+namespace {
+
+void PutUint32(std::string& into, std::uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8) into += static_cast<char>((value >> shift) & 0xFF);
+}
+
+void PutPlace(std::string& into, TBufferCoord place) {
+    PutUint32(into, static_cast<std::uint32_t>(place.Line));
+    PutUint32(into, static_cast<std::uint32_t>(place.Byte));
+}
+
+// Reads a piece front to back; any read past its end leaves it failed.
+class TPieceReader {
+  public:
+    explicit TPieceReader(std::string_view piece) : fRest(piece.substr(1)) {}
+
+    bool Failed() const { return fFailed; }
+    std::string_view Rest() const { return fRest; }
+
+    std::uint32_t Uint32() {
+        if (fRest.size() < 4) return Fail();
+        std::uint32_t value = 0;
+        for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(fRest[i]);
+        fRest.remove_prefix(4);
+        return value;
+    }
+    std::uint32_t Byte() {
+        if (fRest.empty()) return Fail();
+        const auto value = static_cast<unsigned char>(fRest[0]);
+        fRest.remove_prefix(1);
+        return value;
+    }
+    TBufferCoord Place() {
+        const auto line = static_cast<int>(Uint32());
+        return {line, static_cast<int>(Uint32())};
+    }
+    std::string_view Bytes(std::uint32_t size) {
+        if (fRest.size() < size) return Fail(), std::string_view();
+        const std::string_view bytes = fRest.substr(0, size);
+        fRest.remove_prefix(size);
+        return bytes;
+    }
+
+  private:
+    std::uint32_t Fail() {
+        fFailed = true;
+        fRest = {};
+        return 0;
+    }
+
+    std::string_view fRest;
+    bool fFailed = false;
+};
+
+std::string Started(TKind kind) { return std::string(1, static_cast<char>(kind)); }
+
+}  // namespace
+
+std::string Written(const TBegin& begin) {
+    std::string piece = Started(TKind::Begin);
+    piece += static_cast<char>(begin.Encoding);
+    piece += static_cast<char>(begin.CrLfLineEnds ? 1 : 0);
+    PutUint32(piece, static_cast<std::uint32_t>(begin.OwnFile.size()));
+    piece += begin.OwnFile;
+    return piece;
+}
+
+std::string WrittenText(std::string_view bytes) { return Started(TKind::Text).append(bytes); }
+
+std::string Written(const TEdit& edit) {
+    std::string piece = Started(TKind::Edit);
+    PutPlace(piece, edit.Start);
+    PutPlace(piece, edit.RemovedEnd);
+    return piece.append(edit.Inserted);
+}
+
+std::string Written(const TCaret& caret) {
+    std::string piece = Started(TKind::Caret);
+    PutPlace(piece, caret.Place);
+    piece += static_cast<char>(caret.EmptyStore ? 1 : 0);
+    return piece;
+}
+
+std::optional<TKind> KindOf(std::string_view piece) {
+    if (piece.empty()) return std::nullopt;
+    const auto kind = static_cast<TKind>(piece[0]);
+    switch (kind) {
+        case TKind::Begin:
+        case TKind::Text:
+        case TKind::Edit:
+        case TKind::Caret:
+            return kind;
+    }
+    return std::nullopt;
+}
+
+std::optional<TBegin> ReadBegin(std::string_view piece) {
+    TPieceReader reader(piece);
+    TBegin begin;
+    const std::uint32_t encoding = reader.Byte();
+    begin.CrLfLineEnds = reader.Byte() != 0;
+    begin.OwnFile = std::string(reader.Bytes(reader.Uint32()));
+    if (reader.Failed() || encoding > static_cast<std::uint32_t>(TTextEncoding::Windows1252))
+        return std::nullopt;
+    begin.Encoding = static_cast<TTextEncoding>(encoding);
+    return begin;
+}
+
+std::string_view ReadText(std::string_view piece) { return piece.substr(1); }
+
+std::optional<TEdit> ReadEdit(std::string_view piece) {
+    TPieceReader reader(piece);
+    TEdit edit;
+    edit.Start = reader.Place();
+    edit.RemovedEnd = reader.Place();
+    edit.Inserted = reader.Rest();
+    if (reader.Failed()) return std::nullopt;
+    return edit;
+}
+
+std::optional<TCaret> ReadCaret(std::string_view piece) {
+    TPieceReader reader(piece);
+    TCaret caret;
+    caret.Place = reader.Place();
+    caret.EmptyStore = reader.Byte() != 0;
+    if (reader.Failed()) return std::nullopt;
+    return caret;
+}
+
+}  // namespace RecoveryPieces

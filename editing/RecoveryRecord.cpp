@@ -1,0 +1,189 @@
+#include "RecoveryRecord.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "Errors.h"
+#include "ScopeGuard.h"
+#include "TextBetween.h"
+#include "TextChanges.h"
+#include "UndoStack.h"
+
+namespace {
+
+using namespace RecoveryPieces;
+
+// The base text goes in pieces of this size, so that no one piece of a large
+// document has to be held twice.
+constexpr std::size_t TextPieceSize = 1 << 20;
+
+TFileDescriptor LockedNewFile(const TPrivateFolder& folder, std::string& name) {
+    TFileDescriptor file = folder.CreateFile("", TRecoveryRecord::Suffix, name);
+    if (::flock(file.Get(), LOCK_EX | LOCK_NB) != 0)
+        throw ERecoveryError("Unable to lock the recovery record");
+    folder.Sync();
+    return file;
+}
+
+bool IsEmptyStore(const TLineStore& lines) { return lines.Count() == 0; }
+
+// Replays the pieces of a record into lines, in the order they were written.
+class TReplay {
+  public:
+    explicit TReplay(TLineStore& lines) : fLines(lines), fChanges(lines) {}
+
+    void Take(std::string_view piece) {
+        if (fStopped) return;
+        const std::optional<TKind> kind = KindOf(piece);
+        if (!kind) return Stop();
+        if (!fBegun) return *kind == TKind::Begin ? Begin(piece) : Stop();
+        switch (*kind) {
+            case TKind::Text:
+                return fBase.append(ReadText(piece)), void();
+            case TKind::Edit:
+                return Edit(piece);
+            case TKind::Caret:
+                return Caret(piece);
+            case TKind::Begin:
+                return Stop();
+        }
+    }
+
+    TRestoredDocument Finish() {
+        if (!fBegun) throw ERecoveryError("The recovery record is damaged");
+        StartEditing();
+        if (fEmptyStore && fLines.Count() == 1 && fLines.GetLine(0).empty()) fLines.Clear();
+        return fDocument;
+    }
+
+  private:
+    void Stop() { fStopped = true; }
+
+    void Begin(std::string_view piece) {
+        const std::optional<TBegin> begin = ReadBegin(piece);
+        if (!begin) return Stop();
+        fBegun = true;
+        fLines.Clear();
+        fLines.SetEncoding(begin->Encoding);
+        fLines.SetCrLfLineEnds(begin->CrLfLineEnds);
+        fDocument.OwnFile = begin->OwnFile;
+    }
+
+    // The base text is complete once the first edit or caret follows it.
+    void StartEditing() {
+        if (fEditing) return;
+        fEditing = true;
+        fLines.InsertLines(0, fBase);
+        fBase = std::string();
+    }
+
+    void Edit(std::string_view piece) {
+        StartEditing();
+        const std::optional<TEdit> edit = ReadEdit(piece);
+        if (!edit || !Holds(edit->Start) || !Holds(edit->RemovedEnd) ||
+            edit->RemovedEnd < edit->Start)
+            return Stop();
+        fChanges.Apply(edit->Start, edit->RemovedEnd, edit->Inserted, false);
+    }
+
+    void Caret(std::string_view piece) {
+        StartEditing();
+        const std::optional<TCaret> caret = ReadCaret(piece);
+        if (!caret) return Stop();
+        fDocument.Caret = caret->Place;
+        fEmptyStore = caret->EmptyStore;
+    }
+
+    // Whether place lies on the text: an edit that does not was never made.
+    bool Holds(TBufferCoord place) const {
+        const int lineCount = std::max(1, fLines.Count());
+        return place.Line >= 0 && place.Line < lineCount && place.Byte >= 0 &&
+               place.Byte <= static_cast<int>(fLines.GetLine(place.Line).size());
+    }
+
+    TLineStore& fLines;
+    TTextChanges fChanges;
+    TRestoredDocument fDocument;
+    std::string fBase;
+    bool fBegun = false;
+    bool fEditing = false;
+    bool fStopped = false;
+    bool fEmptyStore = false;
+};
+
+}  // namespace
+
+TRecoveryRecord::TRecoveryRecord(const TPrivateFolder& folder, const TLineStore& lines,
+                                 const std::string& ownFile)
+    : fFolder(folder), fLines(lines), fLog(LockedNewFile(folder, fName)) {
+    fLog.Append(Written(TBegin{lines.Encoding(), lines.CrLfLineEnds(), ownFile}));
+    AppendBaseText();
+}
+
+void TRecoveryRecord::AppendBaseText() {
+    std::string piece;
+    const auto flushPiece = [&] {
+        if (!piece.empty()) fLog.Append(WrittenText(piece));
+        piece.clear();
+    };
+    const int lastLine = std::max(0, fLines.Count() - 1);
+    VisitBetween(fLines, {0, 0}, {lastLine, static_cast<int>(fLines.GetLine(lastLine).size())},
+                 [&](std::string_view part) {
+                     while (!part.empty()) {
+                         const std::size_t room = TextPieceSize - piece.size();
+                         piece.append(part.substr(0, room));
+                         part.remove_prefix(std::min(room, part.size()));
+                         if (piece.size() == TextPieceSize) flushPiece();
+                     }
+                 });
+    flushPiece();
+}
+
+void TRecoveryRecord::Edited(const TTextEdit& edit) {
+    const std::string inserted = TextBetween(fLines, edit.Start, edit.InsertedEnd);
+    fLog.Append(Written(TEdit{edit.Start, CoordAfter(edit.Start, edit.Removed), inserted}));
+}
+
+void TRecoveryRecord::AppendCaret(TBufferCoord caret) {
+    const TCaret now{caret, IsEmptyStore(fLines)};
+    if (fCaret && fCaret->Place == now.Place && fCaret->EmptyStore == now.EmptyStore &&
+        !fLog.HasPending())
+        return;
+    fLog.Append(Written(now));
+    fCaret = now;
+}
+
+void TRecoveryRecord::Flush(TBufferCoord caret) {
+    AppendCaret(caret);
+    fLog.Flush();
+}
+
+void TRecoveryRecord::Retire() { DiscardRecord(fFolder, fName); }
+
+std::vector<std::string> IdleRecords(const TPrivateFolder& folder) {
+    std::vector<std::string> idle;
+    for (const std::string& name : folder.FileNames(TRecoveryRecord::Suffix)) {
+        const TFileDescriptor file = folder.OpenOwnFile(name, O_RDONLY);
+        // A record some instance still writes is locked.
+        if (file.IsOpen() && ::flock(file.Get(), LOCK_SH | LOCK_NB) == 0) idle.push_back(name);
+    }
+    return idle;
+}
+
+TRestoredDocument RestoreRecord(const TPrivateFolder& folder, const std::string& name,
+                                TLineStore& lines) {
+    const TFileDescriptor file = folder.OpenOwnFile(name, O_RDONLY);
+    if (!file.IsOpen()) throw ERecoveryError("Unable to read the recovery record");
+    TReplay replay(lines);
+    // One change for the followers of lines, however many edits the record holds.
+    lines.BeginUpdate();
+    const TScopeGuard endUpdate([&] { lines.EndUpdate(); });
+    if (!TRecordLog::Read(file.Get(), [&](std::string_view piece) { replay.Take(piece); }))
+        throw ERecoveryError("The recovery record is damaged");
+    return replay.Finish();
+}
+
+void DiscardRecord(const TPrivateFolder& folder, const std::string& name) {
+    ::unlink(folder.PathOf(name).c_str());
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "BufferCoord.h"
+#include "LineStore.h"
+#include "PrivateFolder.h"
+#include "RecordLog.h"
+#include "RecoveryPieces.h"
+#include "TextEdit.h"
+
+// A record, in the private folder, that brings a document's unsaved text back
+// after any ending, a crash, a kill or a power cut included: the text it
+// started from, then every edit since, appended as it comes and made durable
+// by Flush. The record's file stays locked while the record lives, so that an
+// instance starting meanwhile leaves it to its owner.
+class TRecoveryRecord {
+  public:
+    static constexpr const char* Suffix = ".record";
+
+    // Starts a record of the document lines hold now, whose own file is
+    // ownFile (empty when it has none). Throws ERecoveryError.
+    TRecoveryRecord(const TPrivateFolder& folder, const TLineStore& lines,
+                    const std::string& ownFile);
+
+    // An edit of lines, just made.
+    void Edited(const TTextEdit& edit);
+    // Notes where the caret is and writes out all that is pending. Throws
+    // ERecoveryError.
+    void Flush(TBufferCoord caret);
+    bool HasPending() const { return fLog.HasPending(); }
+    const std::string& Name() const { return fName; }
+    // The text is safe elsewhere, or not wanted: the record goes.
+    void Retire();
+
+  private:
+    void AppendBaseText();
+    void AppendCaret(TBufferCoord caret);
+
+    const TPrivateFolder& fFolder;
+    const TLineStore& fLines;
+    std::string fName;
+    TRecordLog fLog;
+    std::optional<RecoveryPieces::TCaret> fCaret;
+};
+
+// What a restored record says of its document, beside the text.
+struct TRestoredDocument {
+    std::string OwnFile;
+    TBufferCoord Caret;
+};
+
+// The records of folder that no running instance holds, each left behind by
+// an ending that did not save its text.
+std::vector<std::string> IdleRecords(const TPrivateFolder& folder);
+// Puts the text of the record named name into lines, as it was when the
+// record was last written whole, with its encoding and line ends. Throws
+// ERecoveryError when the record cannot be read at all.
+TRestoredDocument RestoreRecord(const TPrivateFolder& folder, const std::string& name,
+                                TLineStore& lines);
+void DiscardRecord(const TPrivateFolder& folder, const std::string& name);
