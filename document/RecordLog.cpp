@@ -4,6 +4,8 @@
 #include <zlib.h>
 
 #include <array>
+#include <utility>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -38,7 +40,20 @@ std::uint32_t Checksum(std::string_view bytes) {
     return static_cast<std::uint32_t>(crc);
 }
 
-ERecoveryError WriteError() { return ERecoveryError("Unable to write the recovery record"); }
+// pwrite at the end of what is whole: nothing is ever written after a write
+// that failed part way.
+bool WriteAt(int file, std::string_view bytes, std::uint64_t at) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n =
+            ::pwrite(file, bytes.data() + done, bytes.size() - done, static_cast<off_t>(at + done));
+        if (n > 0)
+            done += static_cast<std::size_t>(n);
+        else if (n == 0 || errno != EINTR)
+            return false;
+    }
+    return true;
+}
 
 // Reads the whole file: a record is read once, when the program starts.
 std::string ReadAllOf(int file) {
@@ -55,7 +70,17 @@ std::string ReadAllOf(int file) {
 
 }  // namespace
 
-TRecordLog::TRecordLog(TFileDescriptor file) : fFile(std::move(file)), fPending(Mark) {}
+TRecordLog::TRecordLog(TFileDescriptor file)
+    : fFile(std::move(file)), fPending(Mark), fWriter([this] { WriteHandedOver(); }) {}
+
+TRecordLog::~TRecordLog() {
+    {
+        const std::lock_guard lock(fLock);
+        fClosing = true;
+    }
+    fChanged.notify_all();
+    fWriter.join();
+}
 
 void TRecordLog::Append(std::string_view piece) {
     if (piece.size() > UINT32_MAX)
@@ -65,22 +90,47 @@ void TRecordLog::Append(std::string_view piece) {
     fPending.append(piece);
 }
 
+void TRecordLog::CheckWritten() const {
+    if (fFailed) throw ERecoveryError("Unable to write the recovery record");
+}
+
 void TRecordLog::Flush() {
-    if (fPending.empty()) return;
-    // pwrite at the end of what is whole: a write that failed part way is
-    // written over, not followed.
-    std::size_t done = 0;
-    while (done < fPending.size()) {
-        const ssize_t n = ::pwrite(fFile.Get(), fPending.data() + done, fPending.size() - done,
-                                   static_cast<off_t>(fWritten + done));
-        if (n > 0)
-            done += static_cast<std::size_t>(n);
-        else if (n == 0 || errno != EINTR)
-            throw WriteError();
+    {
+        const std::lock_guard lock(fLock);
+        CheckWritten();
+        if (fPending.empty()) return;
+        fHandedOver.append(fPending);
     }
-    if (::fdatasync(fFile.Get()) != 0) throw WriteError();
-    fWritten += fPending.size();
     fPending.clear();
+    fChanged.notify_all();
+}
+
+void TRecordLog::Wait() {
+    std::unique_lock lock(fLock);
+    fChanged.wait(lock, [this] { return fFailed || (fHandedOver.empty() && !fWriting); });
+    CheckWritten();
+}
+
+// The writer's loop: takes what was handed over, writes it after what is
+// whole and waits for the disk, until the log closes with nothing left.
+void TRecordLog::WriteHandedOver() {
+    std::unique_lock lock(fLock);
+    for (;;) {
+        fChanged.wait(lock, [this] { return !fHandedOver.empty() || fClosing; });
+        if (fHandedOver.empty() || fFailed) return;
+        const std::string batch = std::exchange(fHandedOver, {});
+        const std::uint64_t at = fWritten;
+        fWriting = true;
+        lock.unlock();
+        const bool written = WriteAt(fFile.Get(), batch, at) && ::fdatasync(fFile.Get()) == 0;
+        lock.lock();
+        fWriting = false;
+        if (written)
+            fWritten += batch.size();
+        else
+            fFailed = true;
+        fChanged.notify_all();
+    }
 }
 
 bool TRecordLog::Read(int file, const std::function<void(std::string_view)>& visit) {

@@ -1,32 +1,41 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "FileDescriptor.h"
 
 // A file that only grows, a piece at a time, each piece framed by its length
 // and a checksum of its bytes, so that a write torn by a crash or a power cut
 // costs only the pieces it tore: reading stops at the first piece that is not
-// whole. Pieces are kept in memory until a flush writes them out and makes
-// them durable, so that typing costs no system call a key.
+// whole.
+//
+// Pieces are kept in memory until a flush hands them to a writer thread of
+// the log's own, which writes them out and waits for the disk: typing costs
+// no system call a key, and the editor never waits for a disk.
 class TRecordLog {
   public:
     // Starts the log in file, which must be new and empty: its first bytes
     // mark it as a log.
     explicit TRecordLog(TFileDescriptor file);
+    // Waits for what was handed over to be written.
+    ~TRecordLog();
+    TRecordLog(const TRecordLog&) = delete;
+    TRecordLog& operator=(const TRecordLog&) = delete;
 
     void Append(std::string_view piece);
     bool HasPending() const { return !fPending.empty(); }
-    // Writes out the pieces appended since the last flush and waits until
-    // they are on the disk. Throws ERecoveryError; the pieces then stay
-    // pending, and the next flush writes them again where they belong, over
-    // whatever part of them reached the file.
+    // Hands the pieces appended since the last flush to the writer. Throws
+    // ERecoveryError when an earlier write failed: the log then takes no more.
     void Flush();
-    // The bytes the log holds on disk.
-    std::uint64_t Size() const { return fWritten; }
+    // Returns once everything handed over is on the disk. Throws
+    // ERecoveryError when it could not be written.
+    void Wait();
 
     // Hands each whole piece of the log in file to visit, in order, up to the
     // first that is torn or damaged; returns false when file is no log at
@@ -34,7 +43,19 @@ class TRecordLog {
     static bool Read(int file, const std::function<void(std::string_view)>& visit);
 
   private:
+    void WriteHandedOver();
+    void CheckWritten() const;
+
     TFileDescriptor fFile;
+    // Appended and not handed over: the editor's alone.
     std::string fPending;
+    // The rest is shared with the writer, under fLock.
+    std::mutex fLock;
+    std::condition_variable fChanged;
+    std::string fHandedOver;
+    bool fWriting = false;
+    bool fFailed = false;
+    bool fClosing = false;
     std::uint64_t fWritten = 0;
+    std::thread fWriter;
 };

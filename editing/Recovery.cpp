@@ -31,6 +31,12 @@ void TRecovery::Flush(TBufferCoord caret) {
     });
 }
 
+void TRecovery::Wait() {
+    Guarded([&] {
+        if (fRecord) fRecord->Wait();
+    });
+}
+
 void TRecovery::Saved() {
     if (fRecord) fRecord->Retire();
     fRecord.reset();
@@ -38,5 +44,6 @@ void TRecovery::Saved() {
 
 void TRecovery::Closed(TBufferCoord caret) {
     Flush(caret);
+    Wait();
     fRecord.reset();
 }

@@ -34,8 +34,11 @@ class TRecovery {
     bool HasPending() const { return fRecord && fRecord->HasPending(); }
     // The name of the record being kept, empty when there is none.
     std::string RecordName() const { return fRecord ? fRecord->Name() : std::string(); }
-    // Makes the record's pending edits durable, with where the caret is.
+    // Writes the record's pending edits out, with where the caret is; the
+    // disk is waited for on a thread of the record's own.
     void Flush(TBufferCoord caret);
+    // Returns once all that was flushed is on the disk.
+    void Wait();
     // The document was saved: its record goes, and the next edit begins
     // another.
     void Saved();

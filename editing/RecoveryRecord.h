@@ -27,9 +27,11 @@ class TRecoveryRecord {
 
     // An edit of lines, just made.
     void Edited(const TTextEdit& edit);
-    // Notes where the caret is and writes out all that is pending. Throws
-    // ERecoveryError.
+    // Notes where the caret is and hands all that is pending to the writer.
+    // Throws ERecoveryError.
     void Flush(TBufferCoord caret);
+    // Returns once all that was flushed is on the disk. Throws ERecoveryError.
+    void Wait() { fLog.Wait(); }
     bool HasPending() const { return fLog.HasPending(); }
     const std::string& Name() const { return fName; }
     // The text is safe elsewhere, or not wanted: the record goes.

@@ -30,6 +30,7 @@ std::string WrittenLog(const std::string& path) {
         if (i == 1) log.Flush();
     }
     log.Flush();
+    log.Wait();
     return ReadBytes(path);
 }
 

@@ -122,6 +122,7 @@ void Tell(int pipe, const std::string& line) {
         if (random() % 16 == 0) {
             std::this_thread::sleep_for(FlushDelay);
             flush();
+            recovery.Wait();
             Tell(pipe, "quiet " + std::to_string(step + 1) + " " + recovery.RecordName());
             std::this_thread::sleep_for(FlushDelay);
             Tell(pipe, "editing");

@@ -54,6 +54,11 @@ class TRecordedDocument {
     TRecovery& Recovery() { return fRecovery; }
     TBufferCoord Caret() const { return fCaret; }
     TDocumentState State() const { return StateOf(fStore, fCaret); }
+    // Writes the record out and waits for the disk.
+    void Write() {
+        fRecovery.Flush(fCaret);
+        fRecovery.Wait();
+    }
 
     // One random change: applied, or the last one taken back or made again.
     void Step() {
@@ -145,7 +150,7 @@ TEST(RecoveryRecord, ARestoreGivesTheDocumentAsItStoodAtTheLastFlush) {
             for (int step = 0; step < 30; ++step) {
                 document.Step();
                 if (step % 7 != 6) continue;
-                document.Recovery().Flush(document.Caret());
+                document.Write();
                 const TPrivateFolder folder(temp / "recovery");
                 const TRestored restored = Restore(folder, OnlyRecord(folder));
                 ASSERT_EQ(restored.State, document.State()) << "after step " << step;
@@ -172,7 +177,7 @@ TEST(RecoveryRecord, ATornWriteRestoresTheLastWholeState) {
     TRecordedDocument document(temp / "recovery", 7);
     document.Store().Add("<html>");
     for (int step = 0; step < 6; ++step) document.Step();
-    document.Recovery().Flush(document.Caret());
+    document.Write();
     const TPrivateFolder folder(temp / "recovery");
     const std::string name = OnlyRecord(folder);
     const std::size_t whole = ReadBytes(folder.PathOf(name)).size();
@@ -181,7 +186,7 @@ TEST(RecoveryRecord, ATornWriteRestoresTheLastWholeState) {
         document.Step();
         passed.push_back(TextOf(document.State()));
     }
-    document.Recovery().Flush(document.Caret());
+    document.Write();
     const std::string bytes = ReadBytes(folder.PathOf(name));
     std::size_t reached = 0;
     for (std::size_t cut = whole; cut <= bytes.size(); ++cut) {
@@ -206,7 +211,7 @@ TEST(RecoveryRecord, RecordsArePrivateAndOfferedOnlyWhenIdle) {
     {
         TRecordedDocument document(path, 5);
         document.Step();
-        document.Recovery().Flush(document.Caret());
+        document.Write();
         const TPrivateFolder folder(path);
         struct stat info {};
         ASSERT_EQ(::stat(path.c_str(), &info), 0);
@@ -228,14 +233,14 @@ TEST(RecoveryRecord, ASaveRetiresTheRecordAndTheNextEditBeginsAnother) {
     const TTempFolder temp;
     TRecordedDocument document(temp / "recovery", 9);
     document.Step();
-    document.Recovery().Flush(document.Caret());
+    document.Write();
     const TPrivateFolder folder(temp / "recovery");
     const std::string first = OnlyRecord(folder);
     ASSERT_FALSE(first.empty());
     document.Recovery().Saved();
     EXPECT_EQ(OnlyRecord(folder), "");
     document.Step();
-    document.Recovery().Flush(document.Caret());
+    document.Write();
     const std::string second = OnlyRecord(folder);
     ASSERT_FALSE(second.empty());
     EXPECT_EQ(Restore(folder, second).State, document.State());
