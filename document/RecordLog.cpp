@@ -4,9 +4,9 @@
 #include <zlib.h>
 
 #include <array>
-#include <utility>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "Errors.h"
@@ -70,8 +70,16 @@ std::string ReadAllOf(int file) {
 
 }  // namespace
 
-TRecordLog::TRecordLog(TFileDescriptor file)
-    : fFile(std::move(file)), fPending(Mark), fWriter([this] { WriteHandedOver(); }) {}
+TRecordLog::TRecordLog(TFileDescriptor file) : fFile(std::move(file)), fPending(Mark) {
+    fWriter = std::thread([this] { WriteHandedOver(); });
+}
+
+TRecordLog::TRecordLog(TFileDescriptor file, std::uint64_t whole)
+    : fFile(std::move(file)), fWritten(whole) {
+    if (::ftruncate(fFile.Get(), static_cast<off_t>(whole)) != 0)
+        throw ERecoveryError("Unable to write the recovery record");
+    fWriter = std::thread([this] { WriteHandedOver(); });
+}
 
 TRecordLog::~TRecordLog() {
     {
@@ -133,9 +141,10 @@ void TRecordLog::WriteHandedOver() {
     }
 }
 
-bool TRecordLog::Read(int file, const std::function<void(std::string_view)>& visit) {
+std::optional<std::uint64_t> TRecordLog::Read(int file,
+                                              const std::function<void(std::string_view)>& visit) {
     const std::string bytes = ReadAllOf(file);
-    if (bytes.compare(0, Mark.size(), Mark) != 0) return false;
+    if (bytes.compare(0, Mark.size(), Mark) != 0) return std::nullopt;
     std::string_view rest = std::string_view(bytes).substr(Mark.size());
     while (rest.size() >= FrameSize) {
         const std::uint32_t size = GetUint32(rest.data());
@@ -145,5 +154,5 @@ bool TRecordLog::Read(int file, const std::function<void(std::string_view)>& vis
         visit(piece);
         rest.remove_prefix(FrameSize + size);
     }
-    return true;
+    return bytes.size() - rest.size();
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -23,6 +24,9 @@ class TRecordLog {
     // Starts the log in file, which must be new and empty: its first bytes
     // mark it as a log.
     explicit TRecordLog(TFileDescriptor file);
+    // Carries on the log in file after its first whole bytes, as Read found
+    // them; a torn tail past them goes.
+    TRecordLog(TFileDescriptor file, std::uint64_t whole);
     // Waits for what was handed over to be written.
     ~TRecordLog();
     TRecordLog(const TRecordLog&) = delete;
@@ -38,9 +42,10 @@ class TRecordLog {
     void Wait();
 
     // Hands each whole piece of the log in file to visit, in order, up to the
-    // first that is torn or damaged; returns false when file is no log at
-    // all.
-    static bool Read(int file, const std::function<void(std::string_view)>& visit);
+    // first that is torn or damaged, and returns the bytes up to there;
+    // nothing when file is no log at all.
+    static std::optional<std::uint64_t> Read(int file,
+                                             const std::function<void(std::string_view)>& visit);
 
   private:
     void WriteHandedOver();

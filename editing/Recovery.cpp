@@ -20,9 +20,32 @@ void TRecovery::Guarded(Body&& body) {
 void TRecovery::Edited(const TTextEdit& edit, const TLineStore& lines) {
     Guarded([&] {
         if (fRecord) return fRecord->Edited(edit);
-        if (!fFolder) fFolder.emplace(fFolderPath);
-        fRecord = std::make_unique<TRecoveryRecord>(*fFolder, lines, fOwnFile);
+        fRecord = std::make_unique<TRecoveryRecord>(Folder(), lines, fOwnFile);
     });
+}
+
+const TPrivateFolder& TRecovery::Folder() {
+    if (!fFolder) fFolder.emplace(fFolderPath);
+    return *fFolder;
+}
+
+std::vector<std::string> TRecovery::IdleRecordNames() {
+    std::vector<std::string> names;
+    Guarded([&] { names = IdleRecords(Folder()); });
+    return names;
+}
+
+// A record that cannot be read is no reason to turn recovery off: the
+// restore fails, and the caller says so.
+TRestoredDocument TRecovery::Restore(const std::string& name, TLineStore& lines) {
+    TRestoredDocument restored;
+    fRecord = TRecoveryRecord::Restore(Folder(), name, lines, restored);
+    fOwnFile = restored.OwnFile;
+    return restored;
+}
+
+void TRecovery::Discard(const std::string& name) {
+    if (fFolder) DiscardRecord(*fFolder, name);
 }
 
 void TRecovery::Flush(TBufferCoord caret) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "BufferCoord.h"
 #include "LineStore.h"
@@ -39,6 +40,15 @@ class TRecovery {
     void Flush(TBufferCoord caret);
     // Returns once all that was flushed is on the disk.
     void Wait();
+    // Puts the text of the idle record named name into lines, whose record
+    // it becomes: the next edits are appended to it. The document's own file
+    // is the record's. A document with a record of its own is Closed first.
+    // Throws ERecoveryError when the record cannot be read; recovery stays on.
+    TRestoredDocument Restore(const std::string& name, TLineStore& lines);
+    // The records a restore could bring back.
+    std::vector<std::string> IdleRecordNames();
+    // The record named name is not wanted.
+    void Discard(const std::string& name);
     // The document was saved: its record goes, and the next edit begins
     // another.
     void Saved();
@@ -49,6 +59,7 @@ class TRecovery {
   private:
     template <class Body>
     void Guarded(Body&& body);
+    const TPrivateFolder& Folder();
 
     std::string fFolderPath;
     std::optional<TPrivateFolder> fFolder;

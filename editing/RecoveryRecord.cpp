@@ -112,7 +112,39 @@ class TReplay {
     bool fEmptyStore = false;
 };
 
+// Replays the record in file into lines; returns the bytes of its whole
+// pieces.
+std::uint64_t Replayed(int file, TLineStore& lines, TRestoredDocument& restored) {
+    TReplay replay(lines);
+    // One change for the followers of lines, however many edits the record
+    // holds.
+    lines.BeginUpdate();
+    const TScopeGuard endUpdate([&] { lines.EndUpdate(); });
+    const std::optional<std::uint64_t> whole =
+        TRecordLog::Read(file, [&](std::string_view piece) { replay.Take(piece); });
+    if (!whole) throw ERecoveryError("The recovery record is damaged");
+    restored = replay.Finish();
+    return *whole;
+}
+
 }  // namespace
+
+TRecoveryRecord::TRecoveryRecord(const TPrivateFolder& folder, const TLineStore& lines,
+                                 std::string name, TFileDescriptor file, std::uint64_t whole)
+    : fFolder(folder), fLines(lines), fName(std::move(name)), fLog(std::move(file), whole) {}
+
+std::unique_ptr<TRecoveryRecord> TRecoveryRecord::Restore(const TPrivateFolder& folder,
+                                                          const std::string& name,
+                                                          TLineStore& lines,
+                                                          TRestoredDocument& restored) {
+    TFileDescriptor file = folder.OpenOwnFile(name, O_RDWR);
+    // Locked before it is read: two instances never carry one record on.
+    if (!file.IsOpen() || ::flock(file.Get(), LOCK_EX | LOCK_NB) != 0)
+        throw ERecoveryError("Unable to read the recovery record");
+    const std::uint64_t whole = Replayed(file.Get(), lines, restored);
+    return std::unique_ptr<TRecoveryRecord>(
+        new TRecoveryRecord(folder, lines, name, std::move(file), whole));
+}
 
 TRecoveryRecord::TRecoveryRecord(const TPrivateFolder& folder, const TLineStore& lines,
                                  const std::string& ownFile)
@@ -175,13 +207,9 @@ TRestoredDocument RestoreRecord(const TPrivateFolder& folder, const std::string&
                                 TLineStore& lines) {
     const TFileDescriptor file = folder.OpenOwnFile(name, O_RDONLY);
     if (!file.IsOpen()) throw ERecoveryError("Unable to read the recovery record");
-    TReplay replay(lines);
-    // One change for the followers of lines, however many edits the record holds.
-    lines.BeginUpdate();
-    const TScopeGuard endUpdate([&] { lines.EndUpdate(); });
-    if (!TRecordLog::Read(file.Get(), [&](std::string_view piece) { replay.Take(piece); }))
-        throw ERecoveryError("The recovery record is damaged");
-    return replay.Finish();
+    TRestoredDocument restored;
+    Replayed(file.Get(), lines, restored);
+    return restored;
 }
 
 void DiscardRecord(const TPrivateFolder& folder, const std::string& name) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +12,12 @@
 #include "RecordLog.h"
 #include "RecoveryPieces.h"
 #include "TextEdit.h"
+
+// What a restored record says of its document, beside the text.
+struct TRestoredDocument {
+    std::string OwnFile;
+    TBufferCoord Caret;
+};
 
 // A record, in the private folder, that brings a document's unsaved text back
 // after any ending, a crash, a kill or a power cut included: the text it
@@ -24,6 +32,12 @@ class TRecoveryRecord {
     // ownFile (empty when it has none). Throws ERecoveryError.
     TRecoveryRecord(const TPrivateFolder& folder, const TLineStore& lines,
                     const std::string& ownFile);
+    // Puts the text of the idle record named name into lines, as
+    // RestoreRecord does, and carries the record on as the one of that
+    // document. Throws ERecoveryError.
+    static std::unique_ptr<TRecoveryRecord> Restore(const TPrivateFolder& folder,
+                                                    const std::string& name, TLineStore& lines,
+                                                    TRestoredDocument& restored);
 
     // An edit of lines, just made.
     void Edited(const TTextEdit& edit);
@@ -38,6 +52,8 @@ class TRecoveryRecord {
     void Retire();
 
   private:
+    TRecoveryRecord(const TPrivateFolder& folder, const TLineStore& lines, std::string name,
+                    TFileDescriptor file, std::uint64_t whole);
     void AppendBaseText();
     void AppendCaret(TBufferCoord caret);
 
@@ -46,12 +62,6 @@ class TRecoveryRecord {
     std::string fName;
     TRecordLog fLog;
     std::optional<RecoveryPieces::TCaret> fCaret;
-};
-
-// What a restored record says of its document, beside the text.
-struct TRestoredDocument {
-    std::string OwnFile;
-    TBufferCoord Caret;
 };
 
 // The records of folder that no running instance holds, each left behind by

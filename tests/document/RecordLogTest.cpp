@@ -13,8 +13,9 @@ namespace {
 std::vector<std::string> PiecesOf(const std::string& path, bool* isLog = nullptr) {
     std::vector<std::string> pieces;
     const TFileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    const bool read =
-        TRecordLog::Read(file.Get(), [&](std::string_view piece) { pieces.emplace_back(piece); });
+    const bool read = TRecordLog::Read(file.Get(), [&](std::string_view piece) {
+                          pieces.emplace_back(piece);
+                      }).has_value();
     if (isLog) *isLog = read;
     return pieces;
 }
@@ -76,6 +77,26 @@ TEST(RecordLog, ATornOrDamagedPieceEndsTheReadingBeforeIt) {
         WriteBytes(temp / "damaged", damaged);
         EXPECT_EQ(PiecesOf(temp / "damaged"), wholeBefore(at));
     }
+}
+
+// A log left torn by a crash is carried on where its whole pieces end: what
+// the crash tore goes, and what is appended reads after them.
+TEST(RecordLog, ALogCarriedOnDropsItsTornTail) {
+    const TTempFolder temp;
+    const std::string bytes = WrittenLog(temp / "log");
+    WriteBytes(temp / "log", bytes.substr(0, bytes.size() - 2));
+    {
+        const TFileDescriptor reading(::open((temp / "log").c_str(), O_RDONLY | O_CLOEXEC));
+        const std::optional<std::uint64_t> whole = TRecordLog::Read(reading.Get(), [](auto) {});
+        ASSERT_TRUE(whole.has_value());
+        TRecordLog log(TFileDescriptor(::open((temp / "log").c_str(), O_RDWR | O_CLOEXEC)), *whole);
+        log.Append("after");
+        log.Flush();
+        log.Wait();
+    }
+    std::vector<std::string> expected(Written.begin(), Written.end() - 1);
+    expected.push_back("after");
+    EXPECT_EQ(PiecesOf(temp / "log"), expected);
 }
 
 }  // namespace
