@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 // An open POSIX file, closed when it goes out of scope.
 class TFileDescriptor {
@@ -23,6 +24,15 @@ class TFileDescriptor {
     // or an error. Interrupted calls are resumed.
     std::size_t ReadAll(char* into, std::size_t count) const noexcept;
     std::size_t WriteAll(const char* from, std::size_t count) const noexcept;
+
+    // Moves the file position back to the first byte.
+    bool Rewind() const noexcept;
+    // Makes the written bytes durable.
+    bool Sync() const noexcept;
+    // Cuts the file to size when it is longer. A cut that reports failure
+    // still counts when the file reads no longer than size afterwards: only
+    // the length that remains matters.
+    bool ShortenTo(std::uint64_t size) const noexcept;
 
   private:
     int fFd = -1;

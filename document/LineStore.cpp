@@ -452,8 +452,8 @@ void TLineStore::LoadFrom(TTextFileReader& reader) {
     });
 }
 
-void TLineStore::SaveFile(const std::string& fileName) const {
-    TTextFileWriter writer(fileName, SavedSize());
+void TLineStore::SaveFile(const std::string& fileName, const std::string& recoveryFolder) const {
+    TTextFileWriter writer(fileName, SavedSize(), recoveryFolder);
     WriteTo(writer);
     writer.Commit();
 }

@@ -8,14 +8,13 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <random>
 #include <string_view>
 #include <utility>
 
 #include "Errors.h"
+#include "FileCalls.h"
 
 namespace {
 
@@ -30,39 +29,37 @@ std::string BaseNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+std::optional<std::string> RealPath(const std::string& path) {
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) return std::nullopt;
+    std::string real(resolved);
+    std::free(resolved);
+    return real;
+}
+
 // The file a save should replace: a symbolic link is followed to the file it
 // names. None for a dangling link, which is written through instead, so that
 // the link stays and the file it names is created.
 std::optional<std::string> ReplaceablePath(const std::string& fileName) {
     struct stat link {};
     if (::lstat(fileName.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return fileName;
-    char* resolved = ::realpath(fileName.c_str(), nullptr);
-    if (resolved == nullptr) return std::nullopt;
-    std::string path(resolved);
-    std::free(resolved);
-    return path;
+    return RealPath(fileName);
 }
 
-// A temporary file is named ".<target's name>.<16 hex digits>.tmp".
-constexpr std::size_t RandomDigits = 16;
+// Our files beside a target are named ".<target's name>.", random digits,
+// and one of these ends.
 constexpr std::string_view TemporaryEnd = ".tmp";
+constexpr std::size_t LongestEnd = 5;  // ".path" of a kept copy
 
-// The temporary name up to its random digits. A long target name is cut short
-// in it, so that the whole still fits the folder's limit on name length: a
-// temporary file that cannot be created would force a save in place.
-std::string TemporaryStem(const std::string& folder, const std::string& name) {
+// A long target name is cut short in our names, so that the whole still
+// fits the folder's limit on name length: a temporary file that cannot be
+// created would force a save in place.
+std::string OwnPrefix(const std::string& folder, const std::string& name) {
     const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
     const std::size_t nameMax = limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
-    const std::size_t frame = 2 + RandomDigits + TemporaryEnd.size();  // with both dots
+    const std::size_t frame = 2 + TFolder::RandomDigits + LongestEnd;  // with both dots
     const std::size_t room = nameMax > frame ? nameMax - frame : 0;
-    return folder + "/." + name.substr(0, room) + ".";
-}
-
-std::string RandomSuffix() {
-    static std::mt19937_64 generator{std::random_device{}()};
-    char digits[RandomDigits + 1];
-    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(generator()));
-    return digits + std::string(TemporaryEnd);
+    return "." + name.substr(0, room) + ".";
 }
 
 // Owner first: changing it may clear the set-id bits the mode restores.
@@ -91,8 +88,8 @@ bool FreeSpaceHolds(int fd, const struct stat& info, std::uint64_t size) {
     return (growth + disk.f_frsize - 1) / disk.f_frsize <= disk.f_bavail;
 }
 
-// Writing in place overwrites the old text as it goes, so a save stopped
-// part-way would leave neither text. It may start only once all size bytes
+// A save in place that runs out of room part-way would have to put the old
+// text back, which may not fit either. It may start only once all size bytes
 // are sure to fit: under the file-size limit, in space set aside on the disk.
 bool NewTextFits(int fd, const struct stat& info, std::uint64_t size) {
     if (!UnderFileSizeLimit(size)) return false;
@@ -105,16 +102,10 @@ bool NewTextFits(int fd, const struct stat& info, std::uint64_t size) {
     return errno == EOPNOTSUPP && FreeSpaceHolds(fd, info, size);
 }
 
-void SyncFolder(const std::string& folder) {
-    // Best effort: the rename is already done, and a folder that cannot be
-    // synced leaves the new file in place anyway.
-    TFileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.IsOpen()) ::fsync(dir.Get());
-}
-
 }  // namespace
 
-TSaveTarget::TSaveTarget(const std::string& fileName, std::uint64_t newSize)
+TSaveTarget::TSaveTarget(const std::string& fileName, std::uint64_t newSize,
+                         const std::string& recoveryFolder)
     : fFileName(fileName), fNewSize(newSize) {
     const std::optional<std::string> replaceable = ReplaceablePath(fileName);
     fPath = replaceable.value_or(fileName);
@@ -124,9 +115,12 @@ TSaveTarget::TSaveTarget(const std::string& fileName, std::uint64_t newSize)
     // some reader came, and a device would take the text away.
     if (exists && (!S_ISREG(existing.st_mode) || ::access(fPath.c_str(), W_OK) != 0))
         throw CreateError();
+    fFolder = TFolder(FolderOf(fPath));
+    fOwnPrefix = OwnPrefix(fFolder.Path(), BaseNameOf(fPath));
+    RemoveLeftoverTemporaries();
     const bool single = !exists || existing.st_nlink == 1;
     if (replaceable && single && OpenTemporary(exists ? &existing : nullptr)) return;
-    OpenInPlace();
+    OpenInPlace(recoveryFolder);
 }
 
 EFCreateError TSaveTarget::CreateError() const {
@@ -134,64 +128,110 @@ EFCreateError TSaveTarget::CreateError() const {
 }
 
 TSaveTarget::~TSaveTarget() {
-    if (!fCommitted) DropTemporary();
+    if (fCommitted) return;
+    DropTemporary();
+    if (fKept) RestoreOldBytes();
 }
 
-void TSaveTarget::DropTemporary() {
-    if (fTemporaryPath.empty()) return;
-    fFile.Close();
-    ::unlink(fTemporaryPath.c_str());
-    fTemporaryPath.clear();
+void TSaveTarget::Fail() {
+    if (fKept) {
+        const std::string keptPath = fKept->Path();
+        if (!RestoreOldBytes())
+            throw EWriteError("Stream write error. The old text of \"" + fFileName +
+                              "\" could not be put back; it is kept in \"" + keptPath + "\"");
+    }
+    throw WriteError();
+}
+
+void TSaveTarget::RemoveLeftoverTemporaries() const {
+    for (const std::string& name : fFolder.Names())
+        if (IsRandomName(name, fOwnPrefix, TemporaryEnd)) fFolder.RemoveUnheld(name);
 }
 
 bool TSaveTarget::OpenTemporary(const struct stat* existing) {
-    const std::string stem = TemporaryStem(FolderOf(fPath), BaseNameOf(fPath));
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        const std::string candidate = stem + RandomSuffix();
-        // 0666 lets the umask decide a new file's bits, as for any created file.
-        TFileDescriptor file(
-            ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-        if (!file.IsOpen()) {
-            if (errno == EEXIST) continue;
-            return false;
-        }
-        fTemporaryPath = candidate;
-        fFile = std::move(file);
-        if (existing == nullptr || CopyOwnerAndMode(fFile.Get(), *existing)) return true;
-        // A replacement owned by the saver would hand the file over to them.
-        DropTemporary();
-        return false;
-    }
+    // 0666 lets the umask decide a new file's bits, as for any created file.
+    fFile = fFolder.CreateLocked(fOwnPrefix, TemporaryEnd, 0666, fTemporaryName);
+    if (!fFile.IsOpen()) return false;
+    if (existing == nullptr || CopyOwnerAndMode(fFile.Get(), *existing)) return true;
+    // A replacement owned by the saver would hand the file over to them.
+    DropTemporary();
     return false;
 }
 
-void TSaveTarget::OpenInPlace() {
-    // No O_TRUNC: the old text stays whole until the new one is sure to fit.
-    // O_NONBLOCK: a FIFO put in the file's place since it was looked at
-    // cannot hold the open; a regular file ignores the flag.
-    fFile =
-        TFileDescriptor(::open(fPath.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666));
+void TSaveTarget::DropTemporary() {
+    if (fTemporaryName.empty()) return;
+    fFolder.Remove(fTemporaryName);
+    fFile.Close();
+    fTemporaryName.clear();
+}
+
+void TSaveTarget::OpenInPlace(const std::string& recoveryFolder) {
+    // No O_TRUNC: the old text stays whole until it is kept and the new one
+    // is sure to fit; read access, to keep it. O_NONBLOCK: a FIFO put in the
+    // file's place since it was looked at cannot hold the open; a regular
+    // file ignores the flag.
+    fFile = TFileDescriptor(::open(fPath.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666));
     struct stat info {};
     if (!fFile.IsOpen() || ::fstat(fFile.Get(), &info) != 0 || !S_ISREG(info.st_mode))
         throw CreateError();
-    if (!NewTextFits(fFile.Get(), info, fNewSize)) throw WriteError();
+    fKept = KeepOldBytes(recoveryFolder);
+    if (!fKept) throw CreateError();
+    if (NewTextFits(fFile.Get(), info, fNewSize)) return;
+    fKept->Discard();
+    fKept.reset();
+    throw WriteError();
+}
+
+std::optional<TKeptCopy> TSaveTarget::KeepOldBytes(const std::string& recoveryFolder) const {
+    const std::string targetPath = RealPath(fPath).value_or(fPath);
+    if (!recoveryFolder.empty())
+        if (std::optional<TKeptCopy> kept =
+                TKeptCopy::Make(TFolder::Private(recoveryFolder), "", fFile, targetPath))
+            return kept;
+    return TKeptCopy::Make(TFolder(fFolder.Path()), fOwnPrefix, fFile, targetPath);
+}
+
+bool TSaveTarget::RestoreOldBytes() {
+    const bool restored = !fTouched || fKept->PutBack(fFile);
+    // A copy that could not be put back stays, for the next start to offer.
+    if (restored) fKept->Discard();
+    fKept.reset();
+    return restored;
 }
 
 void TSaveTarget::Write(const char* data, std::size_t count) {
-    if (count > fNewSize - fWritten || fFile.WriteAll(data, count) != count) throw WriteError();
+    if (count > fNewSize - fWritten) Fail();
+    fTouched = true;
+    if (fFile.WriteAll(data, count) != count) Fail();
     fWritten += count;
 }
 
 void TSaveTarget::Commit() {
-    if (fTemporaryPath.empty()) {
-        // A longer old text would keep its tail past the new end.
-        if (::ftruncate(fFile.Get(), static_cast<off_t>(fWritten)) != 0 || !fFile.Close())
-            throw WriteError();
-        fCommitted = true;
-        return;
-    }
-    if (::fsync(fFile.Get()) != 0 || !fFile.Close()) throw WriteError();
-    if (::rename(fTemporaryPath.c_str(), fPath.c_str()) != 0) throw CreateError();
+    if (fTemporaryName.empty())
+        CommitInPlace();
+    else
+        CommitTemporary();
+}
+
+void TSaveTarget::CommitInPlace() {
+    // Cutting changes the target even when no byte was written.
+    fTouched = true;
+    // A longer old text would keep its tail past the new end.
+    if (!fFile.ShortenTo(fWritten) || !fFile.Sync()) Fail();
     fCommitted = true;
-    SyncFolder(FolderOf(fPath));
+    fKept->Discard();
+}
+
+void TSaveTarget::CommitTemporary() {
+    if (!fFile.Sync()) throw WriteError();
+    if (FileCalls.Rename(fFolder.PathOf(fTemporaryName).c_str(), fPath.c_str()) != 0)
+        throw CreateError();
+    fCommitted = true;
+    // Closed only now, so that its lock keeps other saves from taking it for
+    // a leftover until it has the target's name. After the sync, a close has
+    // nothing left to lose.
+    fFile.Close();
+    // Best effort: the rename is done, and a folder that cannot be synced
+    // leaves the new file in place anyway.
+    fFolder.Sync();
 }

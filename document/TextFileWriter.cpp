@@ -2,8 +2,9 @@
 
 #include <cstring>
 
-TTextFileWriter::TTextFileWriter(const std::string& fileName, std::uint64_t fileSize)
-    : fTarget(fileName, fileSize) {}
+TTextFileWriter::TTextFileWriter(const std::string& fileName, std::uint64_t fileSize,
+                                 const std::string& recoveryFolder)
+    : fTarget(fileName, fileSize, recoveryFolder) {}
 
 void TTextFileWriter::AppendLine(std::string_view text) {
     const std::size_t length = text.size();

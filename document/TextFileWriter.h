@@ -13,8 +13,10 @@
 class TTextFileWriter : public TTextFiler {
   public:
     // fileSize is the byte count the lines will come to, which TSaveTarget
-    // needs before the first byte. Raises what TSaveTarget raises.
-    TTextFileWriter(const std::string& fileName, std::uint64_t fileSize);
+    // needs before the first byte; recoveryFolder is where a save in place
+    // keeps the old bytes first. Raises what TSaveTarget raises.
+    TTextFileWriter(const std::string& fileName, std::uint64_t fileSize,
+                    const std::string& recoveryFolder = {});
 
     void SetCrLfSeen(bool crLf) { fCrLfSeen = crLf; }
     // Raises EWriteError when the file takes fewer bytes than given, or when

@@ -41,9 +41,9 @@ bool BecomeNobody() {
     return ::setgroups(0, nullptr) == 0 && ::setgid(NoGroup) == 0 && ::setuid(Nobody) == 0;
 }
 
-TSaveEnd Save(const TLineStore& store, const std::string& target) {
+TSaveEnd Save(const TLineStore& store, const std::string& target, const std::string& recovery) {
     try {
-        store.SaveFile(target);
+        store.SaveFile(target, recovery);
         return Saved;
     } catch (const EWriteError& e) {
         return std::string(e.what()) == "Stream write error" ? WriteError : OtherError;
@@ -56,12 +56,13 @@ TSaveEnd Save(const TLineStore& store, const std::string& target) {
 
 // Saves in a child process, so that a save that blocks ends by an alarm
 // instead of hanging the tests, and so that the child can give up root.
-std::string SaveInChild(const TLineStore& store, const std::string& target, bool asNobody) {
+std::string SaveInChild(const TLineStore& store, const std::string& target, bool asNobody,
+                        const std::string& recovery = {}) {
     const pid_t child = ::fork();
     if (child == -1) return "no child process";
     if (child == 0) {
         ::alarm(HangSeconds);
-        ::_exit(asNobody && !BecomeNobody() ? StillRoot : Save(store, target));
+        ::_exit(asNobody && !BecomeNobody() ? StillRoot : Save(store, target, recovery));
     }
     int status = 0;
     ::waitpid(child, &status, 0);
@@ -149,7 +150,9 @@ enum class TDisk { Roomy, NoSpace, NoInodes, NoSpaceNoInodes };
 // Replaced: a new file took the target's name, as a save through a temporary
 // file does. WrittenInPlace: the same file holds the new text. Refused: the
 // save reported the write error and the target holds the old text.
-enum class TExpect { Replaced, WrittenInPlace, Refused };
+// NowhereToKeep: the save could write only in place, found no room for a copy
+// of the old text, reported the create error and left the target alone.
+enum class TExpect { Replaced, WrittenInPlace, Refused, NowhereToKeep };
 
 struct SaveCase {
     const char* name;
@@ -209,16 +212,30 @@ bool UseUp(const TScratchDisk& disk, TDisk state) {
     return (!noSpace || disk.UseUpSpace()) && (!noInodes || disk.UseUpInodes());
 }
 
-void CheckSave(const SaveCase& c, const std::string& target) {
+const char* SaveEnd(TExpect expect) {
+    switch (expect) {
+        case TExpect::Refused:
+            return "write error";
+        case TExpect::NowhereToKeep:
+            return "create error";
+        default:
+            return "saved";
+    }
+}
+
+// A save in place keeps the old text in the recovery folder, which the
+// program has on the user's own disk: a folder of the saver's, away from the
+// case's disk. An empty recovery leaves only the target's folder.
+void CheckSave(const SaveCase& c, const std::string& target, const std::string& recovery) {
     const std::string oldText = ReadBytes(target);
     const std::vector<std::string> lines = NumberedLines("new", c.newSize);
     TLineStore store;
     Fill(store, lines);
     const ino_t before = InodeOf(target);
-    const bool refused = c.expect == TExpect::Refused;
+    const bool refused = c.expect == TExpect::Refused || c.expect == TExpect::NowhereToKeep;
 
-    EXPECT_EQ(SaveInChild(store, target, c.target == TTarget::InLockedFolder),
-              refused ? "write error" : "saved");
+    EXPECT_EQ(SaveInChild(store, target, c.target == TTarget::InLockedFolder, recovery),
+              SaveEnd(c.expect));
     EXPECT_EQ(Holding(ReadBytes(target), oldText, Joined(lines)),
               refused ? "the old text" : "the new text");
     EXPECT_EQ(InodeOf(target) == before, c.expect != TExpect::Replaced)
@@ -226,15 +243,30 @@ void CheckSave(const SaveCase& c, const std::string& target) {
     std::vector<std::string> names{std::filesystem::path(target).filename().string()};
     if (c.target == TTarget::HardLinked) names.insert(names.begin(), "other.html");
     EXPECT_EQ(NamesIn(std::filesystem::path(target).parent_path()), names)
-        << "no temporary file is left";
+        << "no temporary file or kept copy is left";
+    if (!recovery.empty()) {
+        EXPECT_TRUE(NamesIn(recovery).empty()) << "no kept copy is left";
+    }
 }
+
+// The saver's own recovery folder, as the program passes it.
+class TRecoveryFolder {
+  public:
+    explicit TRecoveryFolder(const SaveCase& c) {
+        if (c.target == TTarget::InLockedFolder) ::chown(fFolder.Path().c_str(), Nobody, NoGroup);
+    }
+    std::string Path() const { return fFolder.Path().string(); }
+
+  private:
+    TTempFolder fFolder;
+};
 
 TEST(SaveFaultInjection, WithRoomEveryTargetSaves) {
     for (const SaveCase& c : SaveCases) {
         if (NeedsRoot(c)) continue;
         SCOPED_TRACE(c.name);
         TTempFolder folder;
-        CheckSave(c, PlaceTarget(c, folder.Path()));
+        CheckSave(c, PlaceTarget(c, folder.Path()), TRecoveryFolder(c).Path());
     }
 }
 
@@ -247,7 +279,7 @@ TEST(SaveFaultInjection, OnAFullDiskTheTargetKeepsTheOldTextOrTakesAllTheNew) {
         if (!disk.Mounted()) GTEST_SKIP() << disk.Error();
         const std::string target = PlaceTarget(c, disk.Path());
         ASSERT_TRUE(UseUp(disk, c.disk)) << std::strerror(errno);
-        CheckSave(c, target);
+        CheckSave(c, target, TRecoveryFolder(c).Path());
     }
 }
 
@@ -264,7 +296,26 @@ TEST(SaveFaultInjection, WhereNoSpaceCanBeSetAsideTheFreeSpaceDecides) {
         SCOPED_TRACE(c.name);
         const TScratchDisk disk("ramfs", "mode=0755");
         if (!disk.Mounted()) GTEST_SKIP() << disk.Error();
-        CheckSave(c, PlaceTarget(c, disk.Path()));
+        CheckSave(c, PlaceTarget(c, disk.Path()), TRecoveryFolder(c).Path());
+    }
+}
+
+// Without a recovery folder, the old text has nowhere to go where the target's
+// own folder takes no new file.
+const SaveCase NowhereToKeepCases[] = {
+    {"locked folder", TTarget::InLockedFolder, TDisk::Roomy, Grown, TExpect::NowhereToKeep},
+    {"own file, no inodes", TTarget::OwnFile, TDisk::NoInodes, Grown, TExpect::NowhereToKeep},
+};
+
+TEST(SaveFaultInjection, AFileWrittenInPlaceWithNowhereToKeepItsOldTextIsLeftAlone) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a small tmpfs and to become nobody";
+    for (const SaveCase& c : NowhereToKeepCases) {
+        SCOPED_TRACE(c.name);
+        const TScratchDisk disk("tmpfs", "size=2m,nr_inodes=32,mode=0755");
+        if (!disk.Mounted()) GTEST_SKIP() << disk.Error();
+        const std::string target = PlaceTarget(c, disk.Path());
+        ASSERT_TRUE(UseUp(disk, c.disk)) << std::strerror(errno);
+        CheckSave(c, target, "");
     }
 }
 

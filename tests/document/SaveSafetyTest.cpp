@@ -4,12 +4,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Errors.h"
+#include "FileDescriptor.h"
 #include "LineStore.h"
 #include "StoreFixtures.h"
 #include "TempFolder.h"
@@ -147,6 +149,57 @@ TEST(SaveSafety, AFileWithSeveralHardLinksIsWrittenInPlace) {
     store.SaveFile(folder / "a.html");
     EXPECT_EQ(ReadBytes(folder / "b.html"), "new\r\n") << "the links still share one file";
     EXPECT_EQ(std::filesystem::hard_link_count(folder / "a.html"), 2u);
+}
+
+struct TemporaryCase {
+    const char* name;
+    const char* fileName;
+    // Left as a killed save leaves it, held as a running save holds it, or a
+    // link to a file of the user's.
+    enum { Left, Held, Link } kind;
+    bool removed;
+};
+
+const TemporaryCase TemporaryCases[] = {
+    {"left by a killed save", ".page.html.0123456789abcdef.tmp", TemporaryCase::Left, true},
+    {"held by a running save", ".page.html.1111111111111111.tmp", TemporaryCase::Held, false},
+    {"a link", ".page.html.2222222222222222.tmp", TemporaryCase::Link, false},
+    {"another page's", ".other.html.3333333333333333.tmp", TemporaryCase::Left, false},
+    {"not 16 hex digits", ".page.html.0123456789abcdeX.tmp", TemporaryCase::Left, false},
+    {"another end", ".page.html.0123456789abcdef.bak", TemporaryCase::Left, false},
+};
+
+TEST(SaveSafety, ASaveRemovesTheTemporaryFilesOfKilledSavesOfItsFileOnly) {
+    // Linked, the page is written in place, without a temporary file of its own.
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "written in place" : "replaced");
+        TTempFolder folder;
+        const std::string target = folder / "page.html";
+        WriteBytes(target, "old\n");
+        WriteBytes(folder / "victim.html", "keep\n");
+        std::vector<std::string> expected{"page.html", "victim.html"};
+        if (linked) {
+            std::filesystem::create_hard_link(target, folder / "other.html");
+            expected.push_back("other.html");
+        }
+        std::vector<TFileDescriptor> held;
+        for (const TemporaryCase& c : TemporaryCases) {
+            const std::string path = folder / c.fileName;
+            if (c.kind == TemporaryCase::Link)
+                std::filesystem::create_symlink(folder / "victim.html", path);
+            else
+                WriteBytes(path, "left\n");
+            if (c.kind == TemporaryCase::Held) held.push_back(HoldLocked(path));
+            if (!c.removed) expected.push_back(c.fileName);
+        }
+        TLineStore store;
+        Fill(store, {"new"});
+        store.SaveFile(target);
+        EXPECT_EQ(ReadBytes(target), "new\r\n");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(NamesIn(folder.Path()), expected);
+        EXPECT_EQ(ReadBytes(folder / "victim.html"), "keep\n");
+    }
 }
 
 TEST(SaveSafety, AWriterRefusesBytesBeyondTheSizeItWasGiven) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -8,6 +10,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "FileDescriptor.h"
 
 // A fresh folder for one test, removed with everything in it afterwards.
 class TTempFolder {
@@ -48,4 +52,11 @@ inline std::vector<std::string> NamesIn(const std::filesystem::path& folder) {
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// The file at path opened and locked, as a running save holds its own files.
+inline TFileDescriptor HoldLocked(const std::string& path) {
+    TFileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.IsOpen() && ::flock(file.Get(), LOCK_EX) != 0) file.Close();
+    return file;
 }

@@ -1,0 +1,6 @@
+#include "FileCalls.h"
+
+#include <stdio.h>
+#include <unistd.h>
+
+TFileCalls FileCalls{::write, ::ftruncate, ::fsync, ::rename};
