@@ -23,6 +23,12 @@ std::string RandomHex() {
     return digits;
 }
 
+// file, held under its lock unless someone else holds it: then not open.
+TFileDescriptor Held(TFileDescriptor file) {
+    if (file.IsOpen() && ::flock(file.Get(), LOCK_EX | LOCK_NB) != 0) file.Close();
+    return file;
+}
+
 }  // namespace
 
 TFolder::TFolder(const std::string& path)
@@ -43,6 +49,21 @@ TFolder TFolder::Private(const std::string& path) {
     struct stat info {};
     if (dir.IsOpen() && (::fstat(dir.Get(), &info) != 0 || info.st_uid != ::geteuid())) dir.Close();
     return TFolder(std::move(trimmed), std::move(dir));
+}
+
+// The folders above path are made as any folder would be; only the last one
+// is private.
+TFolder TFolder::MadePrivate(const std::string& path) {
+    for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1))
+        if (::mkdir(path.substr(0, slash).c_str(), 0777) != 0 && errno != EEXIST) break;
+    ::mkdir(path.c_str(), 0700);
+    TFolder folder = Private(path);
+    struct stat info {};
+    if (folder.IsOpen() && (::fstat(folder.fDir.Get(), &info) != 0 ||
+                            ((info.st_mode & 077) != 0 && ::fchmod(folder.fDir.Get(), 0700) != 0)))
+        folder.fDir.Close();
+    return folder;
 }
 
 std::string TFolder::PathOf(std::string_view name) const {
@@ -92,9 +113,13 @@ TFileDescriptor TFolder::Create(const std::string& name, mode_t mode) const {
 }
 
 TFileDescriptor TFolder::OpenOwn(const std::string& name) const {
+    return OpenOwnWith(name, O_RDONLY);
+}
+
+TFileDescriptor TFolder::OpenOwnWith(const std::string& name, int access) const {
     // Non-blocking, so that a FIFO of that name cannot hold the open.
     TFileDescriptor file(
-        ::openat(fDir.Get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        ::openat(fDir.Get(), name.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat info {};
     if (file.IsOpen() && (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode) ||
                           info.st_uid != ::geteuid() || info.st_nlink != 1))
@@ -102,10 +127,10 @@ TFileDescriptor TFolder::OpenOwn(const std::string& name) const {
     return file;
 }
 
-TFileDescriptor TFolder::OpenUnheld(const std::string& name) const {
-    TFileDescriptor file = OpenOwn(name);
-    if (file.IsOpen() && ::flock(file.Get(), LOCK_EX | LOCK_NB) != 0) file.Close();
-    return file;
+TFileDescriptor TFolder::OpenUnheld(const std::string& name) const { return Held(OpenOwn(name)); }
+
+TFileDescriptor TFolder::OpenUnheldForUpdate(const std::string& name) const {
+    return Held(OpenOwnWith(name, O_RDWR));
 }
 
 void TFolder::RemoveUnheld(const std::string& name) const {

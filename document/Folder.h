@@ -29,6 +29,9 @@ class TFolder {
     // A folder for the program's own files, not open when path is a symbolic
     // link or the folder is not the user's: what it holds is trusted.
     static TFolder Private(const std::string& path);
+    // Private, made first where it is missing, with the folders above it,
+    // and closed to everyone but its owner: mode 0700.
+    static TFolder MadePrivate(const std::string& path);
 
     bool IsOpen() const { return fDir.IsOpen(); }
     const std::string& Path() const { return fPath; }
@@ -49,6 +52,8 @@ class TFolder {
     // Opens name as OpenOwn does when no save holds it, and holds it until
     // closed; not open when it is held.
     TFileDescriptor OpenUnheld(const std::string& name) const;
+    // OpenUnheld, for reading and writing.
+    TFileDescriptor OpenUnheldForUpdate(const std::string& name) const;
     // Removes name when OpenUnheld opens it.
     void RemoveUnheld(const std::string& name) const;
     // True once name is gone, including when it was never there.
@@ -58,6 +63,7 @@ class TFolder {
 
   private:
     TFolder(std::string path, TFileDescriptor dir);
+    TFileDescriptor OpenOwnWith(const std::string& name, int access) const;
 
     std::string fPath;
     TFileDescriptor fDir;

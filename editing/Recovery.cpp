@@ -24,8 +24,10 @@ void TRecovery::Edited(const TTextEdit& edit, const TLineStore& lines) {
     });
 }
 
-const TPrivateFolder& TRecovery::Folder() {
-    if (!fFolder) fFolder.emplace(fFolderPath);
+const TFolder& TRecovery::Folder() {
+    if (!fFolder) fFolder = TFolder::MadePrivate(fFolderPath);
+    if (!fFolder->IsOpen())
+        throw ERecoveryError("Unable to use the recovery folder \"" + fFolderPath + "\"");
     return *fFolder;
 }
 
@@ -45,7 +47,7 @@ TRestoredDocument TRecovery::Restore(const std::string& name, TLineStore& lines)
 }
 
 void TRecovery::Discard(const std::string& name) {
-    if (fFolder) DiscardRecord(*fFolder, name);
+    if (fFolder && fFolder->IsOpen()) DiscardRecord(*fFolder, name);
 }
 
 void TRecovery::Flush(TBufferCoord caret) {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "BufferCoord.h"
+#include "Folder.h"
 #include "LineStore.h"
-#include "PrivateFolder.h"
 #include "RecoveryRecord.h"
 #include "TextEdit.h"
 
@@ -59,10 +59,10 @@ class TRecovery {
   private:
     template <class Body>
     void Guarded(Body&& body);
-    const TPrivateFolder& Folder();
+    const TFolder& Folder();
 
     std::string fFolderPath;
-    std::optional<TPrivateFolder> fFolder;
+    std::optional<TFolder> fFolder;
     std::unique_ptr<TRecoveryRecord> fRecord;
     std::string fOwnFile;
     bool fFailed = false;

@@ -1,8 +1,6 @@
 #include "RecoveryRecord.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
+#include <algorithm>
 
 #include "Errors.h"
 #include "ScopeGuard.h"
@@ -18,12 +16,18 @@ using namespace RecoveryPieces;
 // document has to be held twice.
 constexpr std::size_t TextPieceSize = 1 << 20;
 
-TFileDescriptor LockedNewFile(const TPrivateFolder& folder, std::string& name) {
-    TFileDescriptor file = folder.CreateFile("", TRecoveryRecord::Suffix, name);
-    if (::flock(file.Get(), LOCK_EX | LOCK_NB) != 0)
-        throw ERecoveryError("Unable to lock the recovery record");
-    folder.Sync();
+ERecoveryError FolderError(const TFolder& folder) {
+    return ERecoveryError("Unable to use the recovery folder \"" + folder.Path() + "\"");
+}
+
+TFileDescriptor LockedNewFile(const TFolder& folder, std::string& name) {
+    TFileDescriptor file = folder.CreateLocked("", TRecoveryRecord::Suffix, 0600, name);
+    if (!file.IsOpen() || !folder.Sync()) throw FolderError(folder);
     return file;
+}
+
+bool IsRecordName(const std::string& name) {
+    return IsRandomName(name, "", TRecoveryRecord::Suffix);
 }
 
 bool IsEmptyStore(const TLineStore& lines) { return lines.Count() == 0; }
@@ -129,24 +133,24 @@ std::uint64_t Replayed(int file, TLineStore& lines, TRestoredDocument& restored)
 
 }  // namespace
 
-TRecoveryRecord::TRecoveryRecord(const TPrivateFolder& folder, const TLineStore& lines,
-                                 std::string name, TFileDescriptor file, std::uint64_t whole)
+TRecoveryRecord::TRecoveryRecord(const TFolder& folder, const TLineStore& lines, std::string name,
+                                 TFileDescriptor file, std::uint64_t whole)
     : fFolder(folder), fLines(lines), fName(std::move(name)), fLog(std::move(file), whole) {}
 
-std::unique_ptr<TRecoveryRecord> TRecoveryRecord::Restore(const TPrivateFolder& folder,
+std::unique_ptr<TRecoveryRecord> TRecoveryRecord::Restore(const TFolder& folder,
                                                           const std::string& name,
                                                           TLineStore& lines,
                                                           TRestoredDocument& restored) {
-    TFileDescriptor file = folder.OpenOwnFile(name, O_RDWR);
-    // Locked before it is read: two instances never carry one record on.
-    if (!file.IsOpen() || ::flock(file.Get(), LOCK_EX | LOCK_NB) != 0)
+    // Held before it is read: two instances never carry one record on.
+    TFileDescriptor file = folder.OpenUnheldForUpdate(name);
+    if (!IsRecordName(name) || !file.IsOpen())
         throw ERecoveryError("Unable to read the recovery record");
     const std::uint64_t whole = Replayed(file.Get(), lines, restored);
     return std::unique_ptr<TRecoveryRecord>(
         new TRecoveryRecord(folder, lines, name, std::move(file), whole));
 }
 
-TRecoveryRecord::TRecoveryRecord(const TPrivateFolder& folder, const TLineStore& lines,
+TRecoveryRecord::TRecoveryRecord(const TFolder& folder, const TLineStore& lines,
                                  const std::string& ownFile)
     : fFolder(folder), fLines(lines), fLog(LockedNewFile(folder, fName)) {
     fLog.Append(Written(TBegin{lines.Encoding(), lines.CrLfLineEnds(), ownFile}));
@@ -193,25 +197,21 @@ void TRecoveryRecord::Flush(TBufferCoord caret) {
 
 void TRecoveryRecord::Retire() { DiscardRecord(fFolder, fName); }
 
-std::vector<std::string> IdleRecords(const TPrivateFolder& folder) {
+std::vector<std::string> IdleRecords(const TFolder& folder) {
     std::vector<std::string> idle;
-    for (const std::string& name : folder.FileNames(TRecoveryRecord::Suffix)) {
-        const TFileDescriptor file = folder.OpenOwnFile(name, O_RDONLY);
-        // A record some instance still writes is locked.
-        if (file.IsOpen() && ::flock(file.Get(), LOCK_SH | LOCK_NB) == 0) idle.push_back(name);
-    }
+    for (const std::string& name : folder.Names())
+        if (IsRecordName(name) && folder.OpenUnheld(name).IsOpen()) idle.push_back(name);
+    std::sort(idle.begin(), idle.end());
     return idle;
 }
 
-TRestoredDocument RestoreRecord(const TPrivateFolder& folder, const std::string& name,
-                                TLineStore& lines) {
-    const TFileDescriptor file = folder.OpenOwnFile(name, O_RDONLY);
-    if (!file.IsOpen()) throw ERecoveryError("Unable to read the recovery record");
+TRestoredDocument RestoreRecord(const TFolder& folder, const std::string& name, TLineStore& lines) {
+    const TFileDescriptor file = folder.OpenOwn(name);
+    if (!IsRecordName(name) || !file.IsOpen())
+        throw ERecoveryError("Unable to read the recovery record");
     TRestoredDocument restored;
     Replayed(file.Get(), lines, restored);
     return restored;
 }
 
-void DiscardRecord(const TPrivateFolder& folder, const std::string& name) {
-    ::unlink(folder.PathOf(name).c_str());
-}
+void DiscardRecord(const TFolder& folder, const std::string& name) { folder.Remove(name); }

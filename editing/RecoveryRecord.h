@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "BufferCoord.h"
+#include "Folder.h"
 #include "LineStore.h"
-#include "PrivateFolder.h"
 #include "RecordLog.h"
 #include "RecoveryPieces.h"
 #include "TextEdit.h"
@@ -30,14 +30,12 @@ class TRecoveryRecord {
 
     // Starts a record of the document lines hold now, whose own file is
     // ownFile (empty when it has none). Throws ERecoveryError.
-    TRecoveryRecord(const TPrivateFolder& folder, const TLineStore& lines,
-                    const std::string& ownFile);
+    TRecoveryRecord(const TFolder& folder, const TLineStore& lines, const std::string& ownFile);
     // Puts the text of the idle record named name into lines, as
     // RestoreRecord does, and carries the record on as the one of that
     // document. Throws ERecoveryError.
-    static std::unique_ptr<TRecoveryRecord> Restore(const TPrivateFolder& folder,
-                                                    const std::string& name, TLineStore& lines,
-                                                    TRestoredDocument& restored);
+    static std::unique_ptr<TRecoveryRecord> Restore(const TFolder& folder, const std::string& name,
+                                                    TLineStore& lines, TRestoredDocument& restored);
 
     // An edit of lines, just made.
     void Edited(const TTextEdit& edit);
@@ -52,12 +50,12 @@ class TRecoveryRecord {
     void Retire();
 
   private:
-    TRecoveryRecord(const TPrivateFolder& folder, const TLineStore& lines, std::string name,
+    TRecoveryRecord(const TFolder& folder, const TLineStore& lines, std::string name,
                     TFileDescriptor file, std::uint64_t whole);
     void AppendBaseText();
     void AppendCaret(TBufferCoord caret);
 
-    const TPrivateFolder& fFolder;
+    const TFolder& fFolder;
     const TLineStore& fLines;
     std::string fName;
     TRecordLog fLog;
@@ -66,10 +64,9 @@ class TRecoveryRecord {
 
 // The records of folder that no running instance holds, each left behind by
 // an ending that did not save its text.
-std::vector<std::string> IdleRecords(const TPrivateFolder& folder);
+std::vector<std::string> IdleRecords(const TFolder& folder);
 // Puts the text of the record named name into lines, as it was when the
 // record was last written whole, with its encoding and line ends. Throws
 // ERecoveryError when the record cannot be read at all.
-TRestoredDocument RestoreRecord(const TPrivateFolder& folder, const std::string& name,
-                                TLineStore& lines);
-void DiscardRecord(const TPrivateFolder& folder, const std::string& name);
+TRestoredDocument RestoreRecord(const TFolder& folder, const std::string& name, TLineStore& lines);
+void DiscardRecord(const TFolder& folder, const std::string& name);

@@ -179,7 +179,7 @@ void KillAtRandom(unsigned seed, const std::string& folder) {
     ::close(pipes[0]);
 
     const std::vector<TDocumentState> states = StatesOf(seed);
-    const TPrivateFolder records(folder);
+    const TFolder records(folder);
     for (const std::string& name : IdleRecords(records)) {
         SCOPED_TRACE("record " + name);
         TLineStore store;

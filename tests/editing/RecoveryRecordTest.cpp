@@ -105,17 +105,23 @@ struct TRestored {
     std::string OwnFile;
 };
 
-TRestored Restore(const TPrivateFolder& folder, const std::string& name) {
+TRestored Restore(const TFolder& folder, const std::string& name) {
     TLineStore store;
     const TRestoredDocument document = RestoreRecord(folder, name, store);
     return {StateOf(store, document.Caret), store.Encoding(), store.CrLfLineEnds(),
             document.OwnFile};
 }
 
-std::string OnlyRecord(const TPrivateFolder& folder) {
-    const std::vector<std::string> names = folder.FileNames(TRecoveryRecord::Suffix);
+// The one record in folder, whether or not it is being written.
+std::string OnlyRecord(const TFolder& folder) {
+    std::vector<std::string> names = folder.Names();
+    std::erase_if(names, [](const std::string& name) { return !name.ends_with(".record"); });
     return names.size() == 1 ? names[0] : std::string();
 }
+
+// Names as the program gives records.
+const std::string TornRecord = "00000000000000ff.record";
+const std::string LinkRecord = "0000000000000001.record";
 
 struct StartCase {
     const char* name;
@@ -151,7 +157,7 @@ TEST(RecoveryRecord, ARestoreGivesTheDocumentAsItStoodAtTheLastFlush) {
                 document.Step();
                 if (step % 7 != 6) continue;
                 document.Write();
-                const TPrivateFolder folder(temp / "recovery");
+                const TFolder folder(temp / "recovery");
                 const TRestored restored = Restore(folder, OnlyRecord(folder));
                 ASSERT_EQ(restored.State, document.State()) << "after step " << step;
                 EXPECT_EQ(restored.Encoding, c.encoding);
@@ -178,7 +184,7 @@ TEST(RecoveryRecord, ATornWriteRestoresTheLastWholeState) {
     document.Store().Add("<html>");
     for (int step = 0; step < 6; ++step) document.Step();
     document.Write();
-    const TPrivateFolder folder(temp / "recovery");
+    const TFolder folder(temp / "recovery");
     const std::string name = OnlyRecord(folder);
     const std::size_t whole = ReadBytes(folder.PathOf(name)).size();
     std::vector<std::string> passed{TextOf(document.State())};
@@ -191,13 +197,13 @@ TEST(RecoveryRecord, ATornWriteRestoresTheLastWholeState) {
     std::size_t reached = 0;
     for (std::size_t cut = whole; cut <= bytes.size(); ++cut) {
         SCOPED_TRACE("cut at " + std::to_string(cut) + " of " + std::to_string(bytes.size()));
-        WriteBytes(folder.PathOf("torn.record"), bytes.substr(0, cut));
-        const std::string restored = TextOf(Restore(folder, "torn.record").State);
+        WriteBytes(folder.PathOf(TornRecord), bytes.substr(0, cut));
+        const std::string restored = TextOf(Restore(folder, TornRecord).State);
         const auto found = std::find(passed.begin() + reached, passed.end(), restored);
         ASSERT_NE(found, passed.end()) << "a state the document never passed through";
         reached = found - passed.begin();
     }
-    EXPECT_EQ(Restore(folder, "torn.record").State, document.State());
+    EXPECT_EQ(Restore(folder, TornRecord).State, document.State());
 }
 
 // Records hold what the user typed: no one else may read them, and the
@@ -212,7 +218,7 @@ TEST(RecoveryRecord, RecordsArePrivateAndOfferedOnlyWhenIdle) {
         TRecordedDocument document(path, 5);
         document.Step();
         document.Write();
-        const TPrivateFolder folder(path);
+        const TFolder folder(path);
         struct stat info {};
         ASSERT_EQ(::stat(path.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0700u) << "the folder is made private";
@@ -220,13 +226,13 @@ TEST(RecoveryRecord, RecordsArePrivateAndOfferedOnlyWhenIdle) {
         ASSERT_EQ(::stat(folder.PathOf(name).c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0600u);
         EXPECT_TRUE(IdleRecords(folder).empty()) << "a record being written is not offered";
-        std::filesystem::create_symlink(folder.PathOf(name), folder.PathOf("link.record"));
-        EXPECT_THROW(RestoreRecord(folder, "link.record", document.Store()), ERecoveryError);
+        std::filesystem::create_symlink(folder.PathOf(name), folder.PathOf(LinkRecord));
+        EXPECT_THROW(RestoreRecord(folder, LinkRecord, document.Store()), ERecoveryError);
     }
-    const TPrivateFolder folder(path);
+    const TFolder folder(path);
     const std::vector<std::string> idle = IdleRecords(folder);
     ASSERT_EQ(idle.size(), 1u) << "the record left behind is offered, the link is not";
-    EXPECT_NE(idle[0], "link.record");
+    EXPECT_NE(idle[0], LinkRecord);
 }
 
 TEST(RecoveryRecord, ASaveRetiresTheRecordAndTheNextEditBeginsAnother) {
@@ -234,7 +240,7 @@ TEST(RecoveryRecord, ASaveRetiresTheRecordAndTheNextEditBeginsAnother) {
     TRecordedDocument document(temp / "recovery", 9);
     document.Step();
     document.Write();
-    const TPrivateFolder folder(temp / "recovery");
+    const TFolder folder(temp / "recovery");
     const std::string first = OnlyRecord(folder);
     ASSERT_FALSE(first.empty());
     document.Recovery().Saved();
