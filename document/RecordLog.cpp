@@ -141,6 +141,20 @@ void TRecordLog::WriteHandedOver() {
     }
 }
 
+std::optional<std::string> TRecordLog::ReadFirst(int file) {
+    std::string head(Mark.size() + FrameSize, '\0');
+    if (::pread(file, head.data(), head.size(), 0) != static_cast<ssize_t>(head.size()) ||
+        head.compare(0, Mark.size(), Mark) != 0)
+        return std::nullopt;
+    const std::uint32_t size = GetUint32(head.data() + Mark.size());
+    std::string piece(size, '\0');
+    if (::pread(file, piece.data(), size, static_cast<off_t>(head.size())) !=
+            static_cast<ssize_t>(size) ||
+        Checksum(piece) != GetUint32(head.data() + Mark.size() + 4))
+        return std::nullopt;
+    return piece;
+}
+
 std::optional<std::uint64_t> TRecordLog::Read(int file,
                                               const std::function<void(std::string_view)>& visit) {
     const std::string bytes = ReadAllOf(file);

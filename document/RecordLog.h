@@ -47,6 +47,10 @@ class TRecordLog {
     static std::optional<std::uint64_t> Read(int file,
                                              const std::function<void(std::string_view)>& visit);
 
+    // The first piece of the log in file, read without the rest; nothing
+    // when the file is no log or its first piece is not whole.
+    static std::optional<std::string> ReadFirst(int file);
+
   private:
     void WriteHandedOver();
     void CheckWritten() const;

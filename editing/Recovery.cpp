@@ -37,6 +37,12 @@ std::vector<std::string> TRecovery::IdleRecordNames() {
     return names;
 }
 
+std::optional<std::string> TRecovery::OwnFileOf(const std::string& name) {
+    std::optional<std::string> ownFile;
+    Guarded([&] { ownFile = RecordOwnFile(Folder(), name); });
+    return ownFile;
+}
+
 // A record that cannot be read is no reason to turn recovery off: the
 // restore fails, and the caller says so.
 TRestoredDocument TRecovery::Restore(const std::string& name, TLineStore& lines) {

@@ -47,6 +47,9 @@ class TRecovery {
     TRestoredDocument Restore(const std::string& name, TLineStore& lines);
     // The records a restore could bring back.
     std::vector<std::string> IdleRecordNames();
+    // The own file of the record named name; nothing when it holds no
+    // document, as when the program ended before its first write.
+    std::optional<std::string> OwnFileOf(const std::string& name);
     // The record named name is not wanted.
     void Discard(const std::string& name);
     // The document was saved: its record goes, and the next edit begins

@@ -214,4 +214,14 @@ TRestoredDocument RestoreRecord(const TFolder& folder, const std::string& name, 
     return restored;
 }
 
+std::optional<std::string> RecordOwnFile(const TFolder& folder, const std::string& name) {
+    const TFileDescriptor file = folder.OpenOwn(name);
+    if (!IsRecordName(name) || !file.IsOpen()) return std::nullopt;
+    const std::optional<std::string> first = TRecordLog::ReadFirst(file.Get());
+    if (!first || KindOf(*first) != TKind::Begin) return std::nullopt;
+    const std::optional<TBegin> begin = ReadBegin(*first);
+    if (!begin) return std::nullopt;
+    return begin->OwnFile;
+}
+
 void DiscardRecord(const TFolder& folder, const std::string& name) { folder.Remove(name); }

@@ -69,4 +69,7 @@ std::vector<std::string> IdleRecords(const TFolder& folder);
 // record was last written whole, with its encoding and line ends. Throws
 // ERecoveryError when the record cannot be read at all.
 TRestoredDocument RestoreRecord(const TFolder& folder, const std::string& name, TLineStore& lines);
+// The own file the record named name gives its document, read without
+// reading the record; nothing when the record cannot be read.
+std::optional<std::string> RecordOwnFile(const TFolder& folder, const std::string& name);
 void DiscardRecord(const TFolder& folder, const std::string& name);

@@ -93,6 +93,7 @@ void TEditArea::HookModel() {
     };
     fModel.OnEdited = [this](const TTextEdit& edit) {
         if (fAccessibleText) fAccessibleText->Edited(edit);
+        if (OnEdited) OnEdited(edit);
     };
     fModel.OnChanged = [this] {
         UpdateScrollRanges();

@@ -91,6 +91,9 @@ class TEditArea : public QAbstractScrollArea, private TEditView {
     TPaintObserver OnPaintRun;
     // Sees every span of lines marked for repainting, as document lines.
     std::function<void(int first, int last)> OnLinesInvalidated;
+    // Sees every edit of the text, done, undone or redone: for what keeps
+    // the unsaved work.
+    std::function<void(const TTextEdit&)> OnEdited;
 
   protected:
     void paintEvent(QPaintEvent* event) override;

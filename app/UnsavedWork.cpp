@@ -1,0 +1,101 @@
+#include "UnsavedWork.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QStandardPaths>
+
+#include "EditArea.h"
+
+namespace {
+
+std::string LocalName(const QString& fileName) { return QFile::encodeName(fileName).toStdString(); }
+
+QString ShownName(const QString& ownFile) {
+    return ownFile.isEmpty() ? QStringLiteral("без имени") : QStringLiteral("«%1»").arg(ownFile);
+}
+
+}  // namespace
+
+TUnsavedWork::TUnsavedWork(TEditArea& area, const QString& folderPath, QWidget* window)
+    : QObject(window),
+      fArea(area),
+      fWindow(window),
+      fFolderPath(folderPath),
+      fRecovery(LocalName(folderPath)) {
+    fRecovery.OnFailed = [this](const std::string& reason) { TellOff(reason); };
+    fArea.OnEdited = [this](const TTextEdit& edit) { Edited(edit); };
+    fFlushTimer.setSingleShot(true);
+    fFlushTimer.setInterval(FlushDelayMs);
+    connect(&fFlushTimer, &QTimer::timeout, this, &TUnsavedWork::Flush);
+}
+
+QString TUnsavedWork::FolderPath() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
+           QStringLiteral("/recovery");
+}
+
+void TUnsavedWork::Edited(const TTextEdit& edit) {
+    fRecovery.Edited(edit, fArea.Lines());
+    // The first edit not yet written out starts the count: a run of typing
+    // is written a second after it began, not held back while it goes on.
+    if (fRecovery.HasPending() && !fFlushTimer.isActive()) fFlushTimer.start();
+}
+
+void TUnsavedWork::Flush() { fRecovery.Flush(fArea.Buffer().Caret()); }
+
+void TUnsavedWork::Saved(const QString& ownFile) {
+    fFlushTimer.stop();
+    fRecovery.Saved();
+    fRecovery.SetOwnFile(LocalName(ownFile));
+}
+
+void TUnsavedWork::Replacing() {
+    fFlushTimer.stop();
+    fRecovery.Closed(fArea.Buffer().Caret());
+}
+
+void TUnsavedWork::Started(const QString& ownFile) { fRecovery.SetOwnFile(LocalName(ownFile)); }
+
+void TUnsavedWork::Ending() {
+    fFlushTimer.stop();
+    Flush();
+    fRecovery.Wait();
+}
+
+void TUnsavedWork::OfferRecords(const std::function<void(const QString& ownFile)>& restored) {
+    for (const std::string& name : fRecovery.IdleRecordNames()) {
+        const std::optional<std::string> ownFile = fRecovery.OwnFileOf(name);
+        // A record of an ending before its first write holds nothing.
+        if (!ownFile || !AskToRestore(QFile::decodeName(ownFile->c_str()))) {
+            fRecovery.Discard(name);
+            continue;
+        }
+        Replacing();
+        const TRestoredDocument document = fRecovery.Restore(name, fArea.Lines());
+        fArea.SelectRange(document.Caret, document.Caret);
+        restored(QFile::decodeName(document.OwnFile.c_str()));
+    }
+}
+
+bool TUnsavedWork::AskToRestore(const QString& ownFile) const {
+    const QString text = QStringLiteral(
+                             "С прошлой работы остался несохранённый текст документа %1.\n\n"
+                             "Восстановить его?")
+                             .arg(ShownName(ownFile));
+    return QMessageBox::question(fWindow, QCoreApplication::applicationName(), text,
+                                 QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+// The core's reason is for the log, not for the user: the notice says what
+// it means for them.
+void TUnsavedWork::TellOff(const std::string&) {
+    fFlushTimer.stop();
+    QMessageBox::warning(
+        fWindow, QCoreApplication::applicationName(),
+        QStringLiteral("Не удаётся записывать несохранённый текст для восстановления в папку "
+                       "«%1», и восстановление после сбоя выключено.\n\n"
+                       "Редактирование и сохранение работают как прежде.")
+            .arg(fFolderPath));
+}
