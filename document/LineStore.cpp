@@ -452,10 +452,10 @@ void TLineStore::LoadFrom(TTextFileReader& reader) {
     });
 }
 
-void TLineStore::SaveFile(const std::string& fileName) const {
+TFileStamp TLineStore::SaveFile(const std::string& fileName) const {
     TTextFileWriter writer(fileName, SavedSize());
     WriteTo(writer);
-    writer.Commit();
+    return writer.Commit();
 }
 
 std::uint64_t TLineStore::SavedSize() const {

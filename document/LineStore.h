@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "FileStamp.h"
 #include "LineRec.h"
 #include "TextChange.h"
 #include "TextEncoding.h"
@@ -118,9 +119,10 @@ class TLineStore {
     void LoadFile(const std::string& fileName);
     // LoadFile's work on a reader that is already open.
     void LoadFrom(TTextFileReader& reader);
-    // Writes every line, each followed by the store's line end. Throws
-    // EFCreateError or EWriteError; the file on disk is then as it was.
-    void SaveFile(const std::string& fileName) const;
+    // Writes every line, each followed by the store's line end, and returns
+    // the stamp of the file written. Throws EFCreateError or EWriteError; the
+    // file on disk is then as it was.
+    TFileStamp SaveFile(const std::string& fileName) const;
     // The byte count SaveFile writes, which a writer is given up front.
     std::uint64_t SavedSize() const;
     // SaveFile's work before the file is committed to disk.

@@ -182,16 +182,28 @@ void TSaveTarget::Write(const char* data, std::size_t count) {
     fWritten += count;
 }
 
-void TSaveTarget::Commit() {
+// The stamp is taken from the file still open, not by its name: once the file
+// is let go, another program may already have put something else there.
+TFileStamp TSaveTarget::StampAndClose() {
+    struct stat info {};
+    if (::fstat(fFile.Get(), &info) != 0 || !fFile.Close()) throw WriteError();
+    return TFileStamp::Of(info);
+}
+
+TFileStamp TSaveTarget::Commit() {
     if (fTemporaryPath.empty()) {
         // A longer old text would keep its tail past the new end.
-        if (::ftruncate(fFile.Get(), static_cast<off_t>(fWritten)) != 0 || !fFile.Close())
-            throw WriteError();
+        if (::ftruncate(fFile.Get(), static_cast<off_t>(fWritten)) != 0) throw WriteError();
+        const TFileStamp stamp = StampAndClose();
         fCommitted = true;
-        return;
+        return stamp;
     }
-    if (::fsync(fFile.Get()) != 0 || !fFile.Close()) throw WriteError();
+    if (::fsync(fFile.Get()) != 0) throw WriteError();
+    // A rename keeps the inode and the modification time, so the stamp holds
+    // for the file under the target's name.
+    const TFileStamp stamp = StampAndClose();
     if (::rename(fTemporaryPath.c_str(), fPath.c_str()) != 0) throw CreateError();
     fCommitted = true;
     SyncFolder(FolderOf(fPath));
+    return stamp;
 }

@@ -6,6 +6,7 @@
 
 #include "Errors.h"
 #include "FileDescriptor.h"
+#include "FileStamp.h"
 
 // Where a save writes, chosen so that a failed save never harms the file
 // already on disk: normally a fresh temporary file in the target's folder
@@ -33,15 +34,17 @@ class TSaveTarget {
     // they would pass newSize: writing in place counts on the new text
     // being no longer than announced.
     void Write(const char* data, std::size_t count);
-    // Makes the written bytes durable and puts them in the target's place.
-    // Raises EWriteError when the bytes cannot be made durable.
-    void Commit();
+    // Makes the written bytes durable and puts them in the target's place;
+    // returns the stamp of the file now there. Raises EWriteError when the
+    // bytes cannot be made durable.
+    TFileStamp Commit();
 
   private:
     EFCreateError CreateError() const;
     bool OpenTemporary(const struct stat* existing);
     void DropTemporary();
     void OpenInPlace();
+    TFileStamp StampAndClose();
 
     std::string fFileName;
     std::string fPath;
