@@ -10,6 +10,7 @@
 #include "EditArea.h"
 #include "ErrorGuard.h"
 #include "HTMLHighlighter.h"
+#include "OverwriteQuestion.h"
 #include "ScreenCentre.h"
 
 TForm1* Form1 = nullptr;
@@ -18,6 +19,10 @@ namespace {
 
 // File names reach the core as the bytes the file system uses.
 std::string LocalName(const QString& fileName) { return QFile::encodeName(fileName).toStdString(); }
+
+QString ShownName(const std::string& fileName) {
+    return QFile::decodeName(QByteArray::fromStdString(fileName));
+}
 
 }  // namespace
 
@@ -104,28 +109,22 @@ void TForm1::MenuItem8Click() { Form2->exec(); }
 void TForm1::OpenChosenFile() {
     if (!OpenDialog1->Execute()) return;
     const TBusyCursor busy;
-    try {
-        EditArea1->Model().LoadDocument(LocalName(OpenDialog1->FileName()));
-    } catch (...) {
-        // No file name is ever shown, so after a failed Open a Save without a
-        // dialog would write the text on screen over a file it never came
-        // from, or a partly read file over the whole one. Forgetting the name
-        // makes that Save ask, as after a cancelled Open.
-        OpenDialog1->SetFileName({});
-        throw;
-    }
+    EditArea1->Model().LoadDocument(LocalName(OpenDialog1->FileName()));
 }
 
 void TForm1::SaveDocument() {
-    if (OpenDialog1->FileName().isEmpty()) return SaveDocumentAs();
-    SaveTo(OpenDialog1->FileName());
+    // A copy: saving renews the name it is read from.
+    const std::string ownFile = EditArea1->Model().OwnFile();
+    if (ownFile.empty()) return SaveDocumentAs();
+    if (EditArea1->Model().OwnFileChanged() && !AskOverwrite(this, ShownName(ownFile))) return;
+    SaveTo(ownFile);
 }
 
 void TForm1::SaveDocumentAs() {
-    if (SaveDialog1->Execute()) SaveTo(SaveDialog1->FileName());
+    if (SaveDialog1->Execute()) SaveTo(LocalName(SaveDialog1->FileName()));
 }
 
-void TForm1::SaveTo(const QString& fileName) {
+void TForm1::SaveTo(const std::string& fileName) {
     const TBusyCursor busy;
-    EditArea1->Lines().SaveFile(LocalName(fileName));
+    EditArea1->Model().SaveDocument(fileName);
 }

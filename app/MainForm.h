@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <memory>
+#include <string>
 
 #include "FileDialog.h"
 
@@ -14,9 +15,10 @@ class THTMLHighlighter;
 // The main window: a menu bar over one editing area that colours HTML, and
 // the two file dialogs its commands use.
 //
-// The program keeps no document name: the dialogs' FileName values are the
-// only memory between commands, and Save takes the open dialog's name when
-// there is one. Nothing asks about unsaved text.
+// Save writes to the document's own file, the one it was opened from or
+// last saved as, and asks for a name as Save As does when there is none;
+// the dialogs' FileName values only say where each dialog starts. Nothing
+// asks about unsaved text.
 class TForm1 : public QMainWindow {
     Q_OBJECT
 
@@ -53,7 +55,7 @@ class TForm1 : public QMainWindow {
     void OpenChosenFile();
     void SaveDocument();
     void SaveDocumentAs();
-    void SaveTo(const QString& fileName);
+    void SaveTo(const std::string& fileName);
 };
 
 // The main window, from start-up until the program ends.

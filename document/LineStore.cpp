@@ -452,10 +452,11 @@ void TLineStore::LoadFrom(TTextFileReader& reader) {
     });
 }
 
-void TLineStore::SaveFile(const std::string& fileName, const std::string& recoveryFolder) const {
+TFileStamp TLineStore::SaveFile(const std::string& fileName,
+                                const std::string& recoveryFolder) const {
     TTextFileWriter writer(fileName, SavedSize(), recoveryFolder);
     WriteTo(writer);
-    writer.Commit();
+    return writer.Commit();
 }
 
 std::uint64_t TLineStore::SavedSize() const {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "FileStamp.h"
 #include "LineRec.h"
 #include "TextChange.h"
 #include "TextEncoding.h"
@@ -119,14 +120,14 @@ class TLineStore {
     void LoadFile(const std::string& fileName);
     // LoadFile's work on a reader that is already open.
     void LoadFrom(TTextFileReader& reader);
-    // Writes every line, each followed by the store's line end. A file that
-    // must be written in place has its old bytes kept meanwhile, in
-    // recoveryFolder when one is named (a folder of the user's, no link),
-    // else beside it; FindLeftoverSaves finds those a killed save left.
-    // Throws EFCreateError or EWriteError; the file on disk is then as it
-    // was, unless even its old bytes could not be put back, when the message
-    // says where they are kept.
-    void SaveFile(const std::string& fileName, const std::string& recoveryFolder = {}) const;
+    // Writes every line, each followed by the store's line end, and returns
+    // the stamp of the file written. A file that must be written in place
+    // has its old bytes kept meanwhile, in recoveryFolder when one is named
+    // (a folder of the user's, no link), else beside it; FindLeftoverSaves
+    // finds those a killed save left. Throws EFCreateError or EWriteError;
+    // the file on disk is then as it was, unless even its old bytes could
+    // not be put back, when the message says where they are kept.
+    TFileStamp SaveFile(const std::string& fileName, const std::string& recoveryFolder = {}) const;
     // The byte count SaveFile writes, which a writer is given up front.
     std::uint64_t SavedSize() const;
     // SaveFile's work before the file is committed to disk.

@@ -206,24 +206,26 @@ void TSaveTarget::Write(const char* data, std::size_t count) {
     fWritten += count;
 }
 
-void TSaveTarget::Commit() {
-    if (fTemporaryName.empty())
-        CommitInPlace();
-    else
-        CommitTemporary();
+TFileStamp TSaveTarget::Commit() {
+    return fTemporaryName.empty() ? CommitInPlace() : CommitTemporary();
 }
 
-void TSaveTarget::CommitInPlace() {
+TFileStamp TSaveTarget::CommitInPlace() {
     // Cutting changes the target even when no byte was written.
     fTouched = true;
     // A longer old text would keep its tail past the new end.
     if (!fFile.ShortenTo(fWritten) || !fFile.Sync()) Fail();
+    const TFileStamp stamp = Stamp();
     fCommitted = true;
     fKept->Discard();
+    return stamp;
 }
 
-void TSaveTarget::CommitTemporary() {
+TFileStamp TSaveTarget::CommitTemporary() {
     if (!fFile.Sync()) throw WriteError();
+    // A rename keeps the inode and the modification time, so the stamp taken
+    // now holds for the file under the target's name.
+    const TFileStamp stamp = Stamp();
     if (FileCalls.Rename(fFolder.PathOf(fTemporaryName).c_str(), fPath.c_str()) != 0)
         throw CreateError();
     fCommitted = true;
@@ -234,4 +236,13 @@ void TSaveTarget::CommitTemporary() {
     // Best effort: the rename is done, and a folder that cannot be synced
     // leaves the new file in place anyway.
     fFolder.Sync();
+    return stamp;
+}
+
+// The stamp is taken from the file still open, not by its name: once the
+// file is let go, another program may already have put something else there.
+TFileStamp TSaveTarget::Stamp() const {
+    struct stat info {};
+    if (::fstat(fFile.Get(), &info) != 0) throw WriteError();
+    return TFileStamp::Of(info);
 }

@@ -7,6 +7,7 @@
 
 #include "Errors.h"
 #include "FileDescriptor.h"
+#include "FileStamp.h"
 #include "Folder.h"
 #include "KeptCopy.h"
 
@@ -48,11 +49,11 @@ class TSaveTarget {
     // being no longer than announced. Either leaves the target as it was; if
     // even the old bytes cannot be put back, the message says where they are.
     void Write(const char* data, std::size_t count);
-    // Makes the written bytes durable and puts them in the target's place.
-    // Raises EWriteError when the bytes cannot be made durable, with the
-    // target as Write leaves it, and EFCreateError when the temporary file
-    // cannot take the target's name.
-    void Commit();
+    // Makes the written bytes durable and puts them in the target's place;
+    // returns the stamp of the file now there. Raises EWriteError when the
+    // bytes cannot be made durable, with the target as Write leaves it, and
+    // EFCreateError when the temporary file cannot take the target's name.
+    TFileStamp Commit();
 
   private:
     EFCreateError CreateError() const;
@@ -63,8 +64,9 @@ class TSaveTarget {
     void OpenInPlace(const std::string& recoveryFolder);
     std::optional<TKeptCopy> KeepOldBytes(const std::string& recoveryFolder) const;
     bool RestoreOldBytes();
-    void CommitInPlace();
-    void CommitTemporary();
+    TFileStamp CommitInPlace();
+    TFileStamp CommitTemporary();
+    TFileStamp Stamp() const;
 
     std::string fFileName;
     std::string fPath;

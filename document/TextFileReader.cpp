@@ -32,6 +32,7 @@ TTextFileReader::TTextFileReader(const std::string& fileName) {
     if (!fFile.IsOpen() || ::fstat(fFile.Get(), &info) != 0 || !S_ISREG(info.st_mode))
         throw EFOpenError("Unable to open file \"" + fileName + "\"");
     fFileSize = static_cast<std::uint64_t>(info.st_size);
+    fStamp = TFileStamp::Of(info);
 }
 
 TTextFileReader::~TTextFileReader() { fLongLine.Release(); }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "FileDescriptor.h"
+#include "FileStamp.h"
 #include "LineText.h"
 #include "TextFiler.h"
 
@@ -31,6 +32,9 @@ class TTextFileReader : public TTextFiler {
 
     // The file's size as taken when it was opened.
     std::uint64_t FileSize() const { return fFileSize; }
+    // The file as it was when opened, before the first byte was read: a
+    // change while it is read leaves the file unlike its stamp.
+    const TFileStamp& Stamp() const { return fStamp; }
 
     // Sees every byte of the file once, in file order: a look at the whole
     // file that costs no second pass over it. Bytes come as they are read,
@@ -74,6 +78,7 @@ class TTextFileReader : public TTextFiler {
     std::size_t fDataEnd = 0;
     std::uint64_t fFilePos = 0;
     std::uint64_t fFileSize = 0;
+    TFileStamp fStamp;
     // The long line being read, released if reading it fails.
     TLineText fLongLine;
 };

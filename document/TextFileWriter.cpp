@@ -27,7 +27,7 @@ void TTextFileWriter::FlushBuffer() {
     fBufferPos = 0;
 }
 
-void TTextFileWriter::Commit() {
+TFileStamp TTextFileWriter::Commit() {
     FlushBuffer();
-    fTarget.Commit();
+    return fTarget.Commit();
 }

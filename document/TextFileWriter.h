@@ -23,8 +23,8 @@ class TTextFileWriter : public TTextFiler {
     // the lines come to more than fileSize.
     void AppendLine(std::string_view text);
     void FlushBuffer();
-    // Writes out the buffer and puts the file in place.
-    void Commit();
+    // Writes out the buffer and puts the file in place; returns its stamp.
+    TFileStamp Commit();
 
   private:
     TSaveTarget fTarget;

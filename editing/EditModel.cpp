@@ -91,11 +91,13 @@ void TEditModel::ClearDocument() {
     // wait for its notification.
     fLines.Clear();
     fLines.SetEncoding(TTextEncoding::Utf8);
+    fOwnFile = {};
     Reset();
 }
 
 void TEditModel::LoadDocument(const std::string& fileName) {
     TTextFileReader reader(fileName);
+    fOwnFile = {};
     try {
         fLines.LoadFrom(reader);
     } catch (...) {
@@ -106,7 +108,14 @@ void TEditModel::LoadDocument(const std::string& fileName) {
     // measured as UTF-8; a single-byte line takes a cell a byte, never fewer.
     if (IsSingleByte(fLines.Encoding())) fScrollWidth.LinesChanged(0, fLines.Count() - 1);
     Reset();
+    fOwnFile = {fileName, reader.Stamp()};
 }
+
+void TEditModel::SaveDocument(const std::string& fileName) {
+    fOwnFile = {fileName, fLines.SaveFile(fileName)};
+}
+
+bool TEditModel::OwnFileChanged() const { return StampOnDisk(fOwnFile.Name) != fOwnFile.Stamp; }
 
 void TEditModel::SetHighlighter(TCustomHighlighter* highlighter) {
     if (highlighter == fRescan.Highlighter()) return;

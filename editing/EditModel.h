@@ -9,6 +9,7 @@
 #include "EditBuffer.h"
 #include "EditCommands.h"
 #include "EditView.h"
+#include "FileStamp.h"
 #include "LineStore.h"
 #include "Rescan.h"
 #include "ScrollWidth.h"
@@ -66,12 +67,27 @@ class TEditModel {
     // document's encoding when they are of another.
     void Paste(const TClipboardText& text);
 
-    // New: the store is cleared and the document starts afresh, in UTF-8.
+    // New: the store is cleared and the document starts afresh, in UTF-8,
+    // with no own file.
     void ClearDocument();
     // Open: the file's lines replace the document, which starts afresh in the
-    // file's encoding, also when the read fails part way. A file that cannot
-    // be opened leaves the document as it was.
+    // file's encoding, also when the read fails part way, and the file
+    // becomes its own. A file that cannot be opened leaves the document as it
+    // was, its own file included; a read that fails part way leaves it none,
+    // so that part of a file is never saved over the whole of it.
     void LoadDocument(const std::string& fileName);
+    // Save and Save As: writes the lines to fileName, which becomes the own
+    // file. A failed save leaves the own file as it was.
+    void SaveDocument(const std::string& fileName);
+
+    // The file the document belongs to, which Save writes to without asking
+    // for a name: the one it was opened from or last saved to. Empty when
+    // there is none.
+    const std::string& OwnFile() const { return fOwnFile.Name; }
+    // Whether the own file on disk is no longer the one the document was
+    // loaded from or last saved to: another program wrote, replaced or
+    // removed it.
+    bool OwnFileChanged() const;
 
     // Lines to repaint.
     std::function<void(const TRepaint&)> OnRepaint;
@@ -104,10 +120,17 @@ class TEditModel {
     void CopySelection();
     void PasteClipboard();
 
+    // The own file with its stamp as the document last knew it on disk.
+    struct TOwnFile {
+        std::string Name;
+        TFileStamp Stamp;
+    };
+
     TEditView& fView;
     TLineStore fLines;
     TEditBuffer fBuffer{fLines};
     TRescan fRescan{fLines};
     TBookmarks fBookmarks;
     TScrollWidth fScrollWidth{fBuffer.Columns()};
+    TOwnFile fOwnFile;
 };

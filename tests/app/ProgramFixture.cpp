@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include "ErrorGuard.h"
+#include "OverwriteQuestion.h"
 
 TScriptedDialog::TScriptedDialog(TFileDialog& dialog) {
     dialog.SetAsker([this](QWidget*, const TFileDialog& asked) {
@@ -18,6 +19,21 @@ TScriptedDialog::TScriptedDialog(TFileDialog& dialog) {
         return answer;
     });
 }
+
+TScriptedQuestion::TScriptedQuestion() {
+    SetOverwriteAsker([this](QWidget*, const QString& fileName) {
+        fAsked.push_back(fileName);
+        if (fAnswers.empty()) {
+            ADD_FAILURE() << "unexpected question about " << fileName.toStdString();
+            return false;
+        }
+        const bool yes = fAnswers.front();
+        fAnswers.pop_front();
+        return yes;
+    });
+}
+
+TScriptedQuestion::~TScriptedQuestion() { SetOverwriteAsker(nullptr); }
 
 TProgram::TProgram() {
     SetErrorReporter([this](QWidget*, const QString& message) { Errors.push_back(message); });

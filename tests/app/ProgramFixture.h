@@ -28,8 +28,28 @@ class TScriptedDialog {
     QStringList fStartedFrom;
 };
 
-// The program's windows as start-up makes them, with both file dialogs
-// scripted, errors recorded instead of boxed, and a folder for files.
+// Answers the question before Save writes over a file another program
+// changed, from a script of answers instead of a person; records the file each
+// ask named. Asked with nothing left in the script, it fails the test and
+// answers no. Puts the message box back when it goes.
+class TScriptedQuestion {
+  public:
+    TScriptedQuestion();
+    ~TScriptedQuestion();
+    TScriptedQuestion(const TScriptedQuestion&) = delete;
+    TScriptedQuestion& operator=(const TScriptedQuestion&) = delete;
+
+    void Answer(bool yes) { fAnswers.push_back(yes); }
+    const QStringList& Asked() const { return fAsked; }
+
+  private:
+    std::deque<bool> fAnswers;
+    QStringList fAsked;
+};
+
+// The program's windows as start-up makes them, with both file dialogs and
+// the overwrite question scripted, errors recorded instead of boxed, and a
+// folder for files.
 class TProgram {
   public:
     TProgram();
@@ -48,6 +68,7 @@ class TProgram {
   public:
     TScriptedDialog Open{*Form1->OpenDialog1};
     TScriptedDialog Save{*Form1->SaveDialog1};
+    TScriptedQuestion Overwrite;
     QStringList Errors;
 };
 
