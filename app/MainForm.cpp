@@ -1,5 +1,6 @@
 #include "MainForm.h"
 
+#include <QCloseEvent>
 #include <QFile>
 #include <QIcon>
 #include <QMenuBar>
@@ -11,7 +12,9 @@
 #include "ErrorGuard.h"
 #include "HTMLHighlighter.h"
 #include "OverwriteQuestion.h"
+#include "ScopeGuard.h"
 #include "ScreenCentre.h"
+#include "UnsavedWork.h"
 
 TForm1* Form1 = nullptr;
 
@@ -81,13 +84,32 @@ void TForm1::BuildEditArea() {
     EditArea1->Lines().Add("EditArea1");
     EditArea1->SetHighlighter(HTMLHighlighter1.get());
     EditArea1->setFocus();
+    fUnsavedWork = new TUnsavedWork(*EditArea1, TUnsavedWork::FolderPath(), this);
+}
+
+void TForm1::OfferUnsavedWork() {
+    RunGuarded(this, [this] { fUnsavedWork->OfferRecords(); });
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    RunGuarded(this, [this] { fUnsavedWork->Ending(); });
+    QMainWindow::closeEvent(event);
+}
+
+template <class Body>
+void TForm1::ReplaceDocument(Body&& body) {
+    fUnsavedWork->Replacing();
+    // Whatever the body leaves, a partly read file included, is the
+    // document the next edits are kept for.
+    const TScopeGuard started([this] { fUnsavedWork->Started(); });
+    body();
 }
 
 // The File menu asks nothing of its own: the submenu opens.
 void TForm1::MenuItem1Click() {}
 
 void TForm1::MenuItem3Click() {
-    RunGuarded(this, [this] { EditArea1->Model().ClearDocument(); });
+    RunGuarded(this, [this] { ReplaceDocument([this] { EditArea1->Model().ClearDocument(); }); });
 }
 
 void TForm1::MenuItem4Click() {
@@ -109,7 +131,8 @@ void TForm1::MenuItem8Click() { Form2->exec(); }
 void TForm1::OpenChosenFile() {
     if (!OpenDialog1->Execute()) return;
     const TBusyCursor busy;
-    EditArea1->Model().LoadDocument(LocalName(OpenDialog1->FileName()));
+    ReplaceDocument(
+        [this] { EditArea1->Model().LoadDocument(LocalName(OpenDialog1->FileName())); });
 }
 
 void TForm1::SaveDocument() {
@@ -126,5 +149,6 @@ void TForm1::SaveDocumentAs() {
 
 void TForm1::SaveTo(const std::string& fileName) {
     const TBusyCursor busy;
-    EditArea1->Model().SaveDocument(fileName);
+    EditArea1->Model().SaveDocument(fileName, LocalName(TUnsavedWork::FolderPath()));
+    fUnsavedWork->Saved();
 }

@@ -10,6 +10,7 @@ class QAction;
 class QMenu;
 class QMenuBar;
 class TEditArea;
+class TUnsavedWork;
 class THTMLHighlighter;
 
 // The main window: a menu bar over one editing area that colours HTML, and
@@ -48,6 +49,12 @@ class TForm1 : public QMainWindow {
     void MenuItem7Click();  // Exit
     void MenuItem8Click();  // About
 
+    // Offers the unsaved work an earlier ending left, once the window shows.
+    void OfferUnsavedWork();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
   private:
     void BuildMenu();
     QAction* AddItem(QMenu* menu, const QString& caption, void (TForm1::*click)());
@@ -56,6 +63,12 @@ class TForm1 : public QMainWindow {
     void SaveDocument();
     void SaveDocumentAs();
     void SaveTo(const std::string& fileName);
+    // Runs body, which gives the document another text, with its unsaved
+    // work kept for the next start.
+    template <class Body>
+    void ReplaceDocument(Body&& body);
+
+    TUnsavedWork* fUnsavedWork = nullptr;
 };
 
 // The main window, from start-up until the program ends.

@@ -44,10 +44,10 @@ void TUnsavedWork::Edited(const TTextEdit& edit) {
 
 void TUnsavedWork::Flush() { fRecovery.Flush(fArea.Buffer().Caret()); }
 
-void TUnsavedWork::Saved(const QString& ownFile) {
+void TUnsavedWork::Saved() {
     fFlushTimer.stop();
     fRecovery.Saved();
-    fRecovery.SetOwnFile(LocalName(ownFile));
+    Started();
 }
 
 void TUnsavedWork::Replacing() {
@@ -55,7 +55,7 @@ void TUnsavedWork::Replacing() {
     fRecovery.Closed(fArea.Buffer().Caret());
 }
 
-void TUnsavedWork::Started(const QString& ownFile) { fRecovery.SetOwnFile(LocalName(ownFile)); }
+void TUnsavedWork::Started() { fRecovery.SetOwnFile(fArea.Model().OwnFile()); }
 
 void TUnsavedWork::Ending() {
     fFlushTimer.stop();
@@ -63,7 +63,7 @@ void TUnsavedWork::Ending() {
     fRecovery.Wait();
 }
 
-void TUnsavedWork::OfferRecords(const std::function<void(const QString& ownFile)>& restored) {
+void TUnsavedWork::OfferRecords() {
     for (const std::string& name : fRecovery.IdleRecordNames()) {
         const std::optional<std::string> ownFile = fRecovery.OwnFileOf(name);
         // A record of an ending before its first write holds nothing.
@@ -73,8 +73,8 @@ void TUnsavedWork::OfferRecords(const std::function<void(const QString& ownFile)
         }
         Replacing();
         const TRestoredDocument document = fRecovery.Restore(name, fArea.Lines());
+        fArea.Model().RestoredOwnFile(document.OwnFile);
         fArea.SelectRange(document.Caret, document.Caret);
-        restored(QFile::decodeName(document.OwnFile.c_str()));
     }
 }
 

@@ -3,7 +3,6 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
-#include <functional>
 
 #include "Recovery.h"
 
@@ -20,14 +19,14 @@ class TUnsavedWork : public QObject {
     TUnsavedWork(TEditArea& area, const QString& folderPath, QWidget* window);
 
     // Offers each record an earlier ending left, one after another; the one
-    // restored last is the document, and restored receives its own file.
-    void OfferRecords(const std::function<void(const QString& ownFile)>& restored);
-    // The document was saved under ownFile.
-    void Saved(const QString& ownFile);
+    // restored last is the document.
+    void OfferRecords();
+    // The document was saved under its own file.
+    void Saved();
     // New or Open is about to replace the document.
     void Replacing();
-    // The document started afresh, from ownFile or from nothing.
-    void Started(const QString& ownFile);
+    // The document started afresh, from its own file or from nothing.
+    void Started();
     // The program ends normally: what is pending is written out.
     void Ending();
 

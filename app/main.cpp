@@ -12,6 +12,7 @@ int main(int argc, char* argv[]) {
     SetErrorReporter(ShowErrorBox);
     TApplicationForms forms;
     Form1->show();
+    Form1->OfferUnsavedWork();
     // Form2 is hidden, so closing the main window closes the last one and
     // ends the loop.
     return application.exec();

@@ -111,8 +111,8 @@ void TEditModel::LoadDocument(const std::string& fileName) {
     fOwnFile = {fileName, reader.Stamp()};
 }
 
-void TEditModel::SaveDocument(const std::string& fileName) {
-    fOwnFile = {fileName, fLines.SaveFile(fileName)};
+void TEditModel::SaveDocument(const std::string& fileName, const std::string& recoveryFolder) {
+    fOwnFile = {fileName, fLines.SaveFile(fileName, recoveryFolder)};
 }
 
 bool TEditModel::OwnFileChanged() const { return StampOnDisk(fOwnFile.Name) != fOwnFile.Stamp; }

@@ -77,8 +77,9 @@ class TEditModel {
     // so that part of a file is never saved over the whole of it.
     void LoadDocument(const std::string& fileName);
     // Save and Save As: writes the lines to fileName, which becomes the own
-    // file. A failed save leaves the own file as it was.
-    void SaveDocument(const std::string& fileName);
+    // file. A failed save leaves the own file as it was. A file written in
+    // place has its old bytes kept in recoveryFolder meanwhile.
+    void SaveDocument(const std::string& fileName, const std::string& recoveryFolder);
 
     // The file the document belongs to, which Save writes to without asking
     // for a name: the one it was opened from or last saved to. Empty when
@@ -88,6 +89,10 @@ class TEditModel {
     // loaded from or last saved to: another program wrote, replaced or
     // removed it.
     bool OwnFileChanged() const;
+    // The document came back from a recovery record that names its own file:
+    // whether the file on disk is still the one it came from is not known,
+    // so it counts as changed until the next save.
+    void RestoredOwnFile(const std::string& fileName) { fOwnFile = {fileName, {}}; }
 
     // Lines to repaint.
     std::function<void(const TRepaint&)> OnRepaint;

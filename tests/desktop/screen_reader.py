@@ -6,8 +6,10 @@ with keys and reads the caret offset and the line at it, then opens the About
 window and reads its labels. Every wait is bounded; a failure says what was
 expected and what was found.
 """
+import os
 import subprocess
 import sys
+import tempfile
 import time
 
 import pyatspi
@@ -79,7 +81,10 @@ def expect_caret(text, offset, line):
 
 
 def main():
-    program = subprocess.Popen([sys.argv[1]])
+    # A data folder of its own: no recovery record of the user's is offered,
+    # and none of the run's is left behind.
+    data = tempfile.TemporaryDirectory()
+    program = subprocess.Popen([sys.argv[1]], env=dict(os.environ, XDG_DATA_HOME=data.name))
     try:
         app = wait_for("the program on the accessibility bus", application)
         area = wait_for("the editing area", lambda: editing_area(app))

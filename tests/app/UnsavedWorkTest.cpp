@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "ModalAnswer.h"
+#include "ProgramFixture.h"
+#include "UnsavedWork.h"
+
+// The unsaved text of the main window outlives any ending: written out a
+// second after an edit, offered at the next start, retired by a save.
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The recovery folder of this test run starts empty for each test.
+class UnsavedWork : public ::testing::Test {
+  protected:
+    void SetUp() override { QDir(TUnsavedWork::FolderPath()).removeRecursively(); }
+    void TearDown() override { QDir(TUnsavedWork::FolderPath()).removeRecursively(); }
+};
+
+void Type(TProgram& program, const std::string& text) {
+    TEditArea& area = *program.Main().EditArea1;
+    const TBufferCoord caret = area.Buffer().Caret();
+    area.ReplaceRange(caret, caret, text);
+}
+
+// Waits for the record to be written out, as a second of no typing does.
+void WaitForTheRecord() { QTest::qWait(TUnsavedWork::FlushDelayMs + 300); }
+
+// Starts the program again and answers each restore question with yes or
+// no in turn; returns the questions' texts.
+QStringList StartAgain(TProgram& program, const std::vector<bool>& answers) {
+    QStringList asked;
+    for (const bool yes : answers) {
+        TModalAnswer answer(AnswerAs<QMessageBox>([&, yes](QMessageBox& box) {
+            asked.append(box.text());
+            box.button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+        }));
+        program.Main().OfferUnsavedWork();
+        if (!answer.Answered()) break;
+    }
+    return asked;
+}
+
+TEST_F(UnsavedWork, TextTypedASecondBeforeTheProgramEndedComesBackAtTheNextStart) {
+    {
+        TProgram program;
+        program.Main().MenuItem3->trigger();
+        Type(program, "<p>\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\n</p>");
+        WaitForTheRecord();
+    }
+    TProgram program;
+    const QStringList asked = StartAgain(program, {true});
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("без имени"))) << asked[0].toStdString();
+    EXPECT_EQ(LinesOf(program.Lines()),
+              (Lines{"<p>\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", "</p>"}));
+    EXPECT_EQ(program.Main().EditArea1->Buffer().Caret(), (TBufferCoord{1, 4}));
+}
+
+TEST_F(UnsavedWork, NewOverUnsavedTextKeepsItForTheNextStartAndDecliningDiscardsIt) {
+    {
+        TProgram program;
+        program.Main().MenuItem3->trigger();
+        Type(program, "draft");
+        program.Main().MenuItem3->trigger();
+    }
+    {
+        TProgram program;
+        ASSERT_EQ(StartAgain(program, {false}).size(), 1);
+        EXPECT_EQ(LinesOf(program.Lines()), Lines{"EditArea1"}) << "declined, nothing changes";
+    }
+    TProgram program;
+    EXPECT_TRUE(StartAgain(program, {true}).isEmpty()) << "a declined record is gone";
+}
+
+TEST_F(UnsavedWork, ASaveRetiresTheRecordAndTheRestoredTextNamesItsOwnFile) {
+    QString page;
+    {
+        TProgram program;
+        page = program.Path(QStringLiteral("page.html"));
+        WriteFile(page, "<html>\n");
+        program.Open.Answer(page);
+        program.Main().MenuItem4->trigger();
+        Type(program, "x");
+        WaitForTheRecord();
+        program.Main().MenuItem5->trigger();
+        ASSERT_EQ(ReadFile(page), "x<html>\n");
+        Type(program, "y");
+        WaitForTheRecord();
+    }
+    TProgram program;
+    const QStringList asked = StartAgain(program, {true, true});
+    ASSERT_EQ(asked.size(), 1) << "the record of the saved text was retired";
+    EXPECT_TRUE(asked[0].contains(page)) << asked[0].toStdString();
+    EXPECT_EQ(LinesOf(program.Lines()), Lines{"xy<html>"});
+    EXPECT_EQ(program.Main().EditArea1->Model().OwnFile(), page.toStdString());
+}
+
+// A record that cannot be written turns recovery off with one notice;
+// editing goes on.
+TEST_F(UnsavedWork, ARecordThatCannotBeWrittenIsToldOnceAndEditingGoesOn) {
+    QDir().mkpath(QFileInfo(TUnsavedWork::FolderPath()).path());
+    WriteFile(TUnsavedWork::FolderPath(), "a file where the folder should be");
+    TProgram program;
+    program.Main().MenuItem3->trigger();
+    QStringList told;
+    {
+        TModalAnswer answer(AnswerAs<QMessageBox>([&](QMessageBox& box) {
+            told.append(box.text());
+            box.button(QMessageBox::Ok)->click();
+        }));
+        Type(program, "a");
+    }
+    Type(program, "b");
+    WaitForTheRecord();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(QStringLiteral("восстановление после сбоя выключено")));
+    EXPECT_EQ(LinesOf(program.Lines()), Lines{"ab"});
+    QFile::remove(TUnsavedWork::FolderPath());
+}
+
+}  // namespace
