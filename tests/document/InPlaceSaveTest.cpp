@@ -20,6 +20,7 @@
 #include "FileCalls.h"
 #include "KeptCopy.h"
 #include "LineStore.h"
+#include "SavedText.h"
 #include "StoreFixtures.h"
 #include "TempFolder.h"
 
@@ -101,21 +102,6 @@ std::vector<std::string> Cp1251Lines(const std::string& word, std::size_t bytes)
         size += lines.back().size() + 2;
     }
     return lines;
-}
-
-// The bytes a fresh store saves: every line ends in CR LF.
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
-    return text;
-}
-
-// Names what a file holds, so that a failure does not print megabytes.
-std::string Holding(const std::string& bytes, const std::string& oldText,
-                    const std::string& newText) {
-    if (bytes == oldText) return "the old text";
-    if (bytes == newText) return "the new text";
-    return std::to_string(bytes.size()) + " bytes of neither";
 }
 
 // Saves and tells how it ended: "saved", or the error and its message.

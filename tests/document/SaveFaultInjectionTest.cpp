@@ -22,6 +22,7 @@
 #include "Errors.h"
 #include "FileDescriptor.h"
 #include "LineStore.h"
+#include "SavedText.h"
 #include "StoreFixtures.h"
 #include "TempFolder.h"
 
@@ -122,21 +123,6 @@ std::vector<std::string> NumberedLines(const std::string& word, std::size_t byte
         size += lines.back().size() + 2;
     }
     return lines;
-}
-
-// The bytes a fresh store saves: every line ends in CR LF.
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
-    return text;
-}
-
-// Names what a file holds, so that a failure does not print a megabyte.
-std::string Holding(const std::string& bytes, const std::string& oldText,
-                    const std::string& newText) {
-    if (bytes == oldText) return "the old text";
-    if (bytes == newText) return "the new text";
-    return std::to_string(bytes.size()) + " bytes of neither";
 }
 
 ino_t InodeOf(const std::string& path) {

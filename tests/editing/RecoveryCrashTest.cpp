@@ -15,6 +15,7 @@
 
 #include "CommandSteps.h"
 #include "CoordPrinter.h"
+#include "DocumentState.h"
 #include "Errors.h"
 #include "Recovery.h"
 #include "TempFolder.h"
@@ -31,20 +32,6 @@ using TClock = std::chrono::steady_clock;
 // The program writes a record out a second after its first pending edit;
 // here the spell is shorter, so that many kills fit in the test command.
 constexpr auto FlushDelay = std::chrono::milliseconds(10);
-
-struct TDocumentState {
-    std::vector<std::string> Lines;
-    bool EmptyStore = false;
-    TBufferCoord Caret;
-
-    bool operator==(const TDocumentState&) const = default;
-};
-
-TDocumentState StateOf(const TLineStore& store, TBufferCoord caret) {
-    TDocumentState state{{}, store.Count() == 0, caret};
-    for (int i = 0; i < store.Count(); ++i) state.Lines.emplace_back(store.GetLine(i));
-    return state;
-}
 
 std::vector<std::uint8_t> ChoicesOf(unsigned seed) {
     std::mt19937 random(seed);
@@ -151,13 +138,6 @@ std::optional<TQuiet> KilledInQuiet(int pipe) {
         lines >> quiet->Step >> quiet->Record;
     }
     return quiet;
-}
-
-std::ostream& operator<<(std::ostream& out, const TDocumentState& state) {
-    out << (state.EmptyStore ? "empty store" : std::to_string(state.Lines.size()) + " lines")
-        << ", caret " << state.Caret;
-    for (const std::string& line : state.Lines) out << " |" << line << "|";
-    return out;
 }
 
 void KillAtRandom(unsigned seed, const std::string& folder) {

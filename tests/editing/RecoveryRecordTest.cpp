@@ -9,34 +9,13 @@
 #include <vector>
 
 #include "CoordPrinter.h"
+#include "DocumentState.h"
 #include "Errors.h"
 #include "Recovery.h"
 #include "TempFolder.h"
 #include "TextChanges.h"
 
 namespace {
-
-// A document as a restore must bring it back, byte for byte.
-struct TDocumentState {
-    std::vector<std::string> Lines;
-    bool EmptyStore = false;
-    TBufferCoord Caret;
-
-    bool operator==(const TDocumentState&) const = default;
-};
-
-TDocumentState StateOf(const TLineStore& store, TBufferCoord caret) {
-    TDocumentState state{{}, store.Count() == 0, caret};
-    for (int i = 0; i < store.Count(); ++i) state.Lines.emplace_back(store.GetLine(i));
-    return state;
-}
-
-std::ostream& operator<<(std::ostream& out, const TDocumentState& state) {
-    out << (state.EmptyStore ? "empty store" : std::to_string(state.Lines.size()) + " lines")
-        << ", caret " << state.Caret;
-    for (const std::string& line : state.Lines) out << " |" << line << "|";
-    return out;
-}
 
 // Blanks, a CR, a two-byte letter and bytes that are no UTF-8 at all.
 const std::string SomeBytes = std::string("ab \r\0\xD0\xBF\xFF\n\n", 10);
