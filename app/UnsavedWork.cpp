@@ -89,9 +89,14 @@ bool TUnsavedWork::AskToRestore(const QString& ownFile) const {
 }
 
 // The core's reason is for the log, not for the user: the notice says what
-// it means for them.
+// it means for them. It waits for the command that failed to end: a modal
+// box inside it would let the window paint a document half changed.
 void TUnsavedWork::TellOff(const std::string&) {
     fFlushTimer.stop();
+    QTimer::singleShot(0, this, [this] { ShowOffNotice(); });
+}
+
+void TUnsavedWork::ShowOffNotice() {
     QMessageBox::warning(
         fWindow, QCoreApplication::applicationName(),
         QStringLiteral("Не удаётся записывать несохранённый текст для восстановления в папку "

@@ -39,6 +39,7 @@ class TUnsavedWork : public QObject {
     void Edited(const TTextEdit& edit);
     void Flush();
     void TellOff(const std::string& reason);
+    void ShowOffNotice();
     bool AskToRestore(const QString& ownFile) const;
 
     TEditArea& fArea;

@@ -121,6 +121,7 @@ TEST_F(UnsavedWork, ARecordThatCannotBeWrittenIsToldOnceAndEditingGoesOn) {
             box.button(QMessageBox::Ok)->click();
         }));
         Type(program, "a");
+        QTest::qWait(100);
     }
     Type(program, "b");
     WaitForTheRecord();
