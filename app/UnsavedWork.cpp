@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 
 #include "EditArea.h"
+#include "KeptCopy.h"
 
 namespace {
 
@@ -76,13 +77,37 @@ void TUnsavedWork::OfferRecords() {
         fArea.Model().RestoredOwnFile(document.OwnFile);
         fArea.SelectRange(document.Caret, document.Caret);
     }
+    OfferLeftoverSaves();
+}
+
+// The old text comes back as the document, and once a record of it is on
+// the disk the kept copy may go: the file itself may hold neither text.
+void TUnsavedWork::OfferLeftoverSaves() {
+    for (const TLeftoverSave& leftover : FindLeftoverSaves(LocalName(fFolderPath))) {
+        const QString target = QFile::decodeName(leftover.TargetPath.c_str());
+        if (!Ask(QStringLiteral("Сохранение файла «%1» было прервано, и файл может не содержать "
+                                "ни прежнего текста, ни нового.\n\n"
+                                "Открыть прежний текст этого файла?")
+                     .arg(target))) {
+            DiscardLeftoverSave(leftover);
+            continue;
+        }
+        Replacing();
+        TEditModel& model = fArea.Model();
+        model.LoadDocument(leftover.KeptPath);
+        model.RestoredOwnFile(leftover.TargetPath);
+        Started();
+        if (fRecovery.Keep(fArea.Lines(), fArea.Buffer().Caret())) DiscardLeftoverSave(leftover);
+    }
 }
 
 bool TUnsavedWork::AskToRestore(const QString& ownFile) const {
-    const QString text = QStringLiteral(
-                             "С прошлой работы остался несохранённый текст документа %1.\n\n"
-                             "Восстановить его?")
-                             .arg(ShownName(ownFile));
+    return Ask(QStringLiteral("С прошлой работы остался несохранённый текст документа %1.\n\n"
+                              "Восстановить его?")
+                   .arg(ShownName(ownFile)));
+}
+
+bool TUnsavedWork::Ask(const QString& text) const {
     return QMessageBox::question(fWindow, QCoreApplication::applicationName(), text,
                                  QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::Yes) == QMessageBox::Yes;

@@ -18,7 +18,8 @@ class TUnsavedWork : public QObject {
     // Records go into folderPath, a private folder made when first needed.
     TUnsavedWork(TEditArea& area, const QString& folderPath, QWidget* window);
 
-    // Offers each record an earlier ending left, one after another; the one
+    // Offers each record an earlier ending left, and the old text of each
+    // file whose save in place was cut short, one after another; the one
     // restored last is the document.
     void OfferRecords();
     // The document was saved under its own file.
@@ -41,6 +42,8 @@ class TUnsavedWork : public QObject {
     void TellOff(const std::string& reason);
     void ShowOffNotice();
     bool AskToRestore(const QString& ownFile) const;
+    void OfferLeftoverSaves();
+    bool Ask(const QString& text) const;
 
     TEditArea& fArea;
     QWidget* fWindow;

@@ -62,6 +62,15 @@ void TRecovery::Flush(TBufferCoord caret) {
     });
 }
 
+bool TRecovery::Keep(const TLineStore& lines, TBufferCoord caret) {
+    Guarded([&] {
+        if (!fRecord) fRecord = std::make_unique<TRecoveryRecord>(Folder(), lines, fOwnFile);
+    });
+    Flush(caret);
+    Wait();
+    return IsOn() && fRecord;
+}
+
 void TRecovery::Wait() {
     Guarded([&] {
         if (fRecord) fRecord->Wait();

@@ -52,6 +52,10 @@ class TRecovery {
     std::optional<std::string> OwnFileOf(const std::string& name);
     // The record named name is not wanted.
     void Discard(const std::string& name);
+    // Begins the document's record, if it has none, with the text lines hold
+    // now, and waits until it is on the disk: for a text that must outlive
+    // the file it came from. Returns whether it is.
+    bool Keep(const TLineStore& lines, TBufferCoord caret);
     // The document was saved: its record goes, and the next edit begins
     // another.
     void Saved();

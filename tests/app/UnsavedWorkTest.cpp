@@ -107,6 +107,32 @@ TEST_F(UnsavedWork, ASaveRetiresTheRecordAndTheRestoredTextNamesItsOwnFile) {
     EXPECT_EQ(program.Main().EditArea1->Model().OwnFile(), page.toStdString());
 }
 
+// A save in place cut short by a kill left the file's old bytes kept in the
+// recovery folder: the next start offers them as the document, and once they
+// are in a record of their own the kept copy goes.
+TEST_F(UnsavedWork, TheOldTextOfASaveCutShortIsOfferedAndKeptInARecord) {
+    QString page;
+    {
+        TProgram program;
+        page = program.Path(QStringLiteral("page.html"));
+        WriteFile(page, "<p>half written");
+        QDir().mkpath(TUnsavedWork::FolderPath());
+        const QString kept = TUnsavedWork::FolderPath() + QStringLiteral("/0123456789abcdef");
+        WriteFile(kept + QStringLiteral(".old"), "<p>old text</p>\r\n");
+        WriteFile(kept + QStringLiteral(".path"), page.toLocal8Bit() + QByteArray(1, '\0'));
+        const QStringList asked = StartAgain(program, {true});
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_TRUE(asked[0].contains(page)) << asked[0].toStdString();
+        EXPECT_EQ(LinesOf(program.Lines()), Lines{"<p>old text</p>"});
+        EXPECT_TRUE(program.Lines().CrLfLineEnds());
+        EXPECT_EQ(program.Main().EditArea1->Model().OwnFile(), page.toStdString());
+        EXPECT_FALSE(QFile::exists(kept + QStringLiteral(".old"))) << "kept in a record now";
+    }
+    TProgram program;
+    ASSERT_EQ(StartAgain(program, {true}).size(), 1) << "the record of the old text";
+    EXPECT_EQ(LinesOf(program.Lines()), Lines{"<p>old text</p>"});
+}
+
 // A record that cannot be written turns recovery off with one notice;
 // editing goes on.
 TEST_F(UnsavedWork, ARecordThatCannotBeWrittenIsToldOnceAndEditingGoesOn) {
