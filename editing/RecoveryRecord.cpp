@@ -12,8 +12,8 @@ namespace {
 
 using namespace RecoveryPieces;
 
-// The base text goes in pieces of this size, so that no one piece of a large
-// document has to be held twice.
+// The base text goes in pieces of this size, each with its own checksum, so
+// that no piece of a large document comes near the frame's 32-bit length.
 constexpr std::size_t TextPieceSize = 1 << 20;
 
 ERecoveryError FolderError(const TFolder& folder) {
@@ -44,7 +44,7 @@ class TReplay {
         if (!fBegun) return *kind == TKind::Begin ? Begin(piece) : Stop();
         switch (*kind) {
             case TKind::Text:
-                return fBase.append(ReadText(piece)), void();
+                return Text(piece);
             case TKind::Edit:
                 return Edit(piece);
             case TKind::Caret:
@@ -72,6 +72,12 @@ class TReplay {
         fLines.SetEncoding(begin->Encoding);
         fLines.SetCrLfLineEnds(begin->CrLfLineEnds);
         fDocument.OwnFile = begin->OwnFile;
+    }
+
+    // Base text after an edit was never written: the record is damaged.
+    void Text(std::string_view piece) {
+        if (fEditing) return Stop();
+        fBase.append(ReadText(piece));
     }
 
     // The base text is complete once the first edit or caret follows it.
