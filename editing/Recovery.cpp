@@ -32,6 +32,8 @@ const TFolder& TRecovery::Folder() {
 }
 
 std::vector<std::string> TRecovery::IdleRecordNames() {
+    // A folder not made yet holds no records, and looking for them makes none.
+    if (!fFolder && !TFolder::Private(fFolderPath).IsOpen()) return {};
     std::vector<std::string> names;
     Guarded([&] { names = IdleRecords(Folder()); });
     return names;
@@ -53,7 +55,7 @@ TRestoredDocument TRecovery::Restore(const std::string& name, TLineStore& lines)
 }
 
 void TRecovery::Discard(const std::string& name) {
-    if (fFolder && fFolder->IsOpen()) DiscardRecord(*fFolder, name);
+    Guarded([&] { DiscardRecord(Folder(), name); });
 }
 
 void TRecovery::Flush(TBufferCoord caret) {

@@ -52,6 +52,12 @@ QStringList StartAgain(TProgram& program, const std::vector<bool>& answers) {
     return asked;
 }
 
+TEST_F(UnsavedWork, AStartWithNothingLeftBehindAsksNothingAndMakesNothing) {
+    TProgram program;
+    EXPECT_TRUE(StartAgain(program, {true}).isEmpty());
+    EXPECT_FALSE(QDir(TUnsavedWork::FolderPath()).exists());
+}
+
 TEST_F(UnsavedWork, TextTypedASecondBeforeTheProgramEndedComesBackAtTheNextStart) {
     {
         TProgram program;
