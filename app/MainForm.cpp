@@ -11,6 +11,7 @@
 #include "EditArea.h"
 #include "ErrorGuard.h"
 #include "HTMLHighlighter.h"
+#include "LocalName.h"
 #include "OverwriteQuestion.h"
 #include "ScopeGuard.h"
 #include "ScreenCentre.h"
@@ -19,9 +20,6 @@
 TForm1* Form1 = nullptr;
 
 namespace {
-
-// File names reach the core as the bytes the file system uses.
-std::string LocalName(const QString& fileName) { return QFile::encodeName(fileName).toStdString(); }
 
 QString ShownName(const std::string& fileName) {
     return QFile::decodeName(QByteArray::fromStdString(fileName));

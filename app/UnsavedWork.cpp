@@ -7,10 +7,9 @@
 
 #include "EditArea.h"
 #include "KeptCopy.h"
+#include "LocalName.h"
 
 namespace {
-
-std::string LocalName(const QString& fileName) { return QFile::encodeName(fileName).toStdString(); }
 
 QString ShownName(const QString& ownFile) {
     return ownFile.isEmpty() ? QStringLiteral("без имени") : QStringLiteral("«%1»").arg(ownFile);

@@ -40,6 +40,8 @@ class TLineStore {
     TLineStore& operator=(const TLineStore&) = delete;
 
     int Count() const { return fCount; }
+    // Lines as the caret sees them: an empty store shows one empty line.
+    int ShownCount() const { return fCount > 0 ? fCount : 1; }
     int Capacity() const { return fCapacity; }
     bool CrLfLineEnds() const { return fCrLfLineEnds; }
     int TabWidth() const { return fTabWidth; }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Errors.h"
+#include "LittleEndian.h"
 
 namespace {
 
@@ -18,16 +19,6 @@ constexpr std::string_view Mark = "VELMORA RECORD 1\n";
 // A piece's frame: its length, then the CRC-32 of its bytes, both 32-bit
 // little-endian.
 constexpr std::size_t FrameSize = 8;
-
-void PutUint32(std::string& into, std::uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) into += static_cast<char>((value >> shift) & 0xFF);
-}
-
-std::uint32_t GetUint32(const char* from) {
-    std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(from[i]);
-    return value;
-}
 
 std::uint32_t Checksum(std::string_view bytes) {
     uLong crc = ::crc32(0L, Z_NULL, 0);
@@ -93,8 +84,8 @@ TRecordLog::~TRecordLog() {
 void TRecordLog::Append(std::string_view piece) {
     if (piece.size() > UINT32_MAX)
         throw ERecoveryError("A change too large for the recovery record");
-    PutUint32(fPending, static_cast<std::uint32_t>(piece.size()));
-    PutUint32(fPending, Checksum(piece));
+    LittleEndian::Put32(fPending, static_cast<std::uint32_t>(piece.size()));
+    LittleEndian::Put32(fPending, Checksum(piece));
     fPending.append(piece);
 }
 
@@ -146,11 +137,11 @@ std::optional<std::string> TRecordLog::ReadFirst(int file) {
     if (::pread(file, head.data(), head.size(), 0) != static_cast<ssize_t>(head.size()) ||
         head.compare(0, Mark.size(), Mark) != 0)
         return std::nullopt;
-    const std::uint32_t size = GetUint32(head.data() + Mark.size());
+    const std::uint32_t size = LittleEndian::Get32(head.data() + Mark.size());
     std::string piece(size, '\0');
     if (::pread(file, piece.data(), size, static_cast<off_t>(head.size())) !=
             static_cast<ssize_t>(size) ||
-        Checksum(piece) != GetUint32(head.data() + Mark.size() + 4))
+        Checksum(piece) != LittleEndian::Get32(head.data() + Mark.size() + 4))
         return std::nullopt;
     return piece;
 }
@@ -161,10 +152,10 @@ std::optional<std::uint64_t> TRecordLog::Read(int file,
     if (bytes.compare(0, Mark.size(), Mark) != 0) return std::nullopt;
     std::string_view rest = std::string_view(bytes).substr(Mark.size());
     while (rest.size() >= FrameSize) {
-        const std::uint32_t size = GetUint32(rest.data());
+        const std::uint32_t size = LittleEndian::Get32(rest.data());
         if (size > rest.size() - FrameSize) break;
         const std::string_view piece = rest.substr(FrameSize, size);
-        if (Checksum(piece) != GetUint32(rest.data() + 4)) break;
+        if (Checksum(piece) != LittleEndian::Get32(rest.data() + 4)) break;
         visit(piece);
         rest.remove_prefix(FrameSize + size);
     }

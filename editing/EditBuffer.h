@@ -40,7 +40,7 @@ class TEditBuffer {
     // The writer of every change of text, whose OnEdit tells each edit.
     TTextChanges& Changes() { return fChanges; }
     // Lines in the document as the caret sees it: an empty store has one.
-    int LineCount() const { return fLines.Count() > 0 ? fLines.Count() : 1; }
+    int LineCount() const { return fLines.ShownCount(); }
     // Where the selection lies, in its mode.
     TSelectionShape Shape() const { return {fSelection, fLines}; }
     // The store's, so that the caret, the selection and painting can never

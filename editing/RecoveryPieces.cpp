@@ -1,16 +1,14 @@
 #include "RecoveryPieces.h"
 
+#include "LittleEndian.h"
+
 namespace RecoveryPieces {
 
 namespace {
 
-void PutUint32(std::string& into, std::uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) into += static_cast<char>((value >> shift) & 0xFF);
-}
-
 void PutPlace(std::string& into, TBufferCoord place) {
-    PutUint32(into, static_cast<std::uint32_t>(place.Line));
-    PutUint32(into, static_cast<std::uint32_t>(place.Byte));
+    LittleEndian::Put32(into, static_cast<std::uint32_t>(place.Line));
+    LittleEndian::Put32(into, static_cast<std::uint32_t>(place.Byte));
 }
 
 // Reads a piece front to back; any read past its end leaves it failed.
@@ -23,8 +21,7 @@ class TPieceReader {
 
     std::uint32_t Uint32() {
         if (fRest.size() < 4) return Fail();
-        std::uint32_t value = 0;
-        for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(fRest[i]);
+        const std::uint32_t value = LittleEndian::Get32(fRest.data());
         fRest.remove_prefix(4);
         return value;
     }
@@ -64,7 +61,7 @@ std::string Written(const TBegin& begin) {
     std::string piece = Started(TKind::Begin);
     piece += static_cast<char>(begin.Encoding);
     piece += static_cast<char>(begin.CrLfLineEnds ? 1 : 0);
-    PutUint32(piece, static_cast<std::uint32_t>(begin.OwnFile.size()));
+    LittleEndian::Put32(piece, static_cast<std::uint32_t>(begin.OwnFile.size()));
     piece += begin.OwnFile;
     return piece;
 }

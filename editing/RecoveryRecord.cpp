@@ -107,8 +107,7 @@ class TReplay {
 
     // Whether place lies on the text: an edit that does not was never made.
     bool Holds(TBufferCoord place) const {
-        const int lineCount = std::max(1, fLines.Count());
-        return place.Line >= 0 && place.Line < lineCount && place.Byte >= 0 &&
+        return place.Line >= 0 && place.Line < fLines.ShownCount() && place.Byte >= 0 &&
                place.Byte <= static_cast<int>(fLines.GetLine(place.Line).size());
     }
 

@@ -10,9 +10,6 @@
 
 namespace {
 
-// Lines as the caret sees them: an empty store shows one empty line.
-int ShownLines(const TLineStore& lines) { return std::max(1, lines.Count()); }
-
 int LineSize(const TLineStore& lines, int line) {
     return static_cast<int>(lines.GetLine(line).size());
 }
@@ -188,11 +185,11 @@ void TTextChanges::Revert(TEditChange& change) {
     change.Inserted = TextBetween(fLines, change.Start, change.InsertedEnd);
     // The text after the change keeps its bytes, so where the text put back
     // ends is found from them, not by reading through it.
-    const int linesBefore = ShownLines(fLines);
+    const int linesBefore = fLines.ShownCount();
     const int tail = LineSize(fLines, change.InsertedEnd.Line) - change.InsertedEnd.Byte;
     Rewrite(fLines, change.Start, change.InsertedEnd, change.Removed);
     if (change.MadeFirstLine) fLines.Delete(0);
-    const int endLine = change.InsertedEnd.Line + ShownLines(fLines) - linesBefore;
+    const int endLine = change.InsertedEnd.Line + fLines.ShownCount() - linesBefore;
     Tell(change.Start, change.Inserted, {endLine, LineSize(fLines, endLine) - tail});
 }
 

@@ -9,9 +9,6 @@
 
 namespace {
 
-// Lines as the caret sees them: an empty store shows one empty line.
-int ShownLines(const TLineStore& lines) { return std::max(1, lines.Count()); }
-
 // The code points of text, a pair of surrogates one.
 int CharsIn(QStringView text) {
     int chars = 0;
@@ -41,7 +38,7 @@ int DropCommon(QString& a, QString& b) {
 }  // namespace
 
 TAccessibleText::TAccessibleText(const TLineStore& lines) : fLines(lines) {
-    const int count = ShownLines(fLines);
+    const int count = fLines.ShownCount();
     fChars.reserve(count);
     for (int line = 0; line < count; ++line) fChars.push_back(CharsOfLine(line));
     fTotalChars = std::accumulate(fChars.begin(), fChars.end(), 0);

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// 32-bit numbers as files of the program store them, least significant byte
+// first, whatever the processor.
+namespace LittleEndian {
+
+inline void Put32(std::string& into, std::uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8) into += static_cast<char>((value >> shift) & 0xFF);
+}
+
+inline std::uint32_t Get32(const char* from) {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(from[i]);
+    return value;
+}
+
+}  // namespace LittleEndian
