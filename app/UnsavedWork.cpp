@@ -42,7 +42,12 @@ void TUnsavedWork::Edited(const TTextEdit& edit) {
     if (fRecovery.HasPending() && !fFlushTimer.isActive()) fFlushTimer.start();
 }
 
-void TUnsavedWork::Flush() { fRecovery.Flush(fArea.Buffer().Caret()); }
+void TUnsavedWork::Flush() {
+    fRecovery.Flush(fArea.Buffer().Caret());
+    // A base still being copied may yet be lost and the record started
+    // over: it is looked at again a second later.
+    if (fRecovery.HasPending()) fFlushTimer.start();
+}
 
 void TUnsavedWork::Saved() {
     fFlushTimer.stop();
@@ -55,7 +60,9 @@ void TUnsavedWork::Replacing() {
     fRecovery.Closed(fArea.Buffer().Caret());
 }
 
-void TUnsavedWork::Started() { fRecovery.SetOwnFile(fArea.Model().OwnFile()); }
+void TUnsavedWork::Started() {
+    fRecovery.SetOwnFile(fArea.Model().OwnFile(), fArea.Model().OwnFileText());
+}
 
 void TUnsavedWork::Ending() {
     fFlushTimer.stop();

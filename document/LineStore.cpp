@@ -459,6 +459,12 @@ TFileStamp TLineStore::SaveFile(const std::string& fileName,
     return writer.Commit();
 }
 
+bool TLineStore::ReadsBackAsSaved() const {
+    for (int i = 0; i < fCount; ++i)
+        if (fLines[i].Text.View().find('\r') != std::string_view::npos) return false;
+    return true;
+}
+
 std::uint64_t TLineStore::SavedSize() const {
     std::uint64_t size = static_cast<std::uint64_t>(fCount) * (fCrLfLineEnds ? 2 : 1);
     for (int i = 0; i < fCount; ++i) size += fLines[i].Text.View().size();

@@ -130,6 +130,9 @@ class TLineStore {
     // the file on disk is then as it was, unless even its old bytes could
     // not be put back, when the message says where they are kept.
     TFileStamp SaveFile(const std::string& fileName, const std::string& recoveryFolder = {}) const;
+    // Whether the file SaveFile writes reads back as these very lines: not
+    // when a line holds a CR, which reading takes for a line end.
+    bool ReadsBackAsSaved() const;
     // The byte count SaveFile writes, which a writer is given up front.
     std::uint64_t SavedSize() const;
     // SaveFile's work before the file is committed to disk.

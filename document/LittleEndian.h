@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-// 32-bit numbers as files of the program store them, least significant byte
-// first, whatever the processor.
+// Numbers as files of the program store them, least significant byte first,
+// whatever the processor.
 namespace LittleEndian {
 
 inline void Put32(std::string& into, std::uint32_t value) {
@@ -15,6 +15,15 @@ inline std::uint32_t Get32(const char* from) {
     std::uint32_t value = 0;
     for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(from[i]);
     return value;
+}
+
+inline void Put64(std::string& into, std::uint64_t value) {
+    Put32(into, static_cast<std::uint32_t>(value));
+    Put32(into, static_cast<std::uint32_t>(value >> 32));
+}
+
+inline std::uint64_t Get64(const char* from) {
+    return std::uint64_t{Get32(from + 4)} << 32 | Get32(from);
 }
 
 }  // namespace LittleEndian

@@ -61,7 +61,8 @@ std::string ReadAllOf(int file) {
 
 }  // namespace
 
-TRecordLog::TRecordLog(TFileDescriptor file) : fFile(std::move(file)), fPending(Mark) {
+TRecordLog::TRecordLog(TFileDescriptor file, std::function<bool()> firstStep)
+    : fFile(std::move(file)), fFirstStep(std::move(firstStep)), fPending(Mark) {
     fWriter = std::thread([this] { WriteHandedOver(); });
 }
 
@@ -121,7 +122,9 @@ void TRecordLog::WriteHandedOver() {
         const std::uint64_t at = fWritten;
         fWriting = true;
         lock.unlock();
-        const bool written = WriteAt(fFile.Get(), batch, at) && ::fdatasync(fFile.Get()) == 0;
+        const bool stepTaken = !fFirstStep || std::exchange(fFirstStep, nullptr)();
+        const bool written =
+            stepTaken && WriteAt(fFile.Get(), batch, at) && ::fdatasync(fFile.Get()) == 0;
         lock.lock();
         fWriting = false;
         if (written)

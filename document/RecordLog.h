@@ -22,8 +22,10 @@
 class TRecordLog {
   public:
     // Starts the log in file, which must be new and empty: its first bytes
-    // mark it as a log.
-    explicit TRecordLog(TFileDescriptor file);
+    // mark it as a log. firstStep, when given, is the writer's before it
+    // writes them, so that what the pieces rely on is on the disk before any
+    // of them is; when it fails, so does the log.
+    explicit TRecordLog(TFileDescriptor file, std::function<bool()> firstStep = {});
     // Carries on the log in file after its first whole bytes, as Read found
     // them; a torn tail past them goes.
     TRecordLog(TFileDescriptor file, std::uint64_t whole);
@@ -56,6 +58,8 @@ class TRecordLog {
     void CheckWritten() const;
 
     TFileDescriptor fFile;
+    // The writer's alone, once it runs.
+    std::function<bool()> fFirstStep;
     // Appended and not handed over: the editor's alone.
     std::string fPending;
     // The rest is shared with the writer, under fLock.

@@ -24,10 +24,14 @@ constexpr std::ptrdiff_t CachedPiece = 16 * 1024;
 
 }  // namespace
 
-TTextFileReader::TTextFileReader(const std::string& fileName) {
-    // Non-blocking, so that naming a FIFO cannot hang the program; regular
-    // files ignore the flag.
-    fFile = TFileDescriptor(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+// Non-blocking, so that naming a FIFO cannot hang the program; regular files
+// ignore the flag.
+TTextFileReader::TTextFileReader(const std::string& fileName)
+    : TTextFileReader(TFileDescriptor(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)),
+                      fileName) {}
+
+TTextFileReader::TTextFileReader(TFileDescriptor file, const std::string& fileName)
+    : fFile(std::move(file)) {
     struct stat info {};
     if (!fFile.IsOpen() || ::fstat(fFile.Get(), &info) != 0 || !S_ISREG(info.st_mode))
         throw EFOpenError("Unable to open file \"" + fileName + "\"");

@@ -21,6 +21,9 @@ class TTextFileReader : public TTextFiler {
   public:
     // Opens an existing regular file; anything else raises EFOpenError.
     explicit TTextFileReader(const std::string& fileName);
+    // Reads file, opened already and not read yet, which fileName names in
+    // errors.
+    TTextFileReader(TFileDescriptor file, const std::string& fileName);
     ~TTextFileReader();
 
     bool AtEnd() const { return fBufferPos == fDataEnd && fFilePos >= fFileSize; }

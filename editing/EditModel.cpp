@@ -108,14 +108,19 @@ void TEditModel::LoadDocument(const std::string& fileName) {
     // measured as UTF-8; a single-byte line takes a cell a byte, never fewer.
     if (IsSingleByte(fLines.Encoding())) fScrollWidth.LinesChanged(0, fLines.Count() - 1);
     Reset();
-    fOwnFile = {fileName, reader.Stamp()};
+    fOwnFile = {fileName, reader.Stamp(), true};
 }
 
 void TEditModel::SaveDocument(const std::string& fileName, const std::string& recoveryFolder) {
-    fOwnFile = {fileName, fLines.SaveFile(fileName, recoveryFolder)};
+    fOwnFile = {fileName, fLines.SaveFile(fileName, recoveryFolder), fLines.ReadsBackAsSaved()};
 }
 
 bool TEditModel::OwnFileChanged() const { return StampOnDisk(fOwnFile.Name) != fOwnFile.Stamp; }
+
+std::optional<TFileStamp> TEditModel::OwnFileText() const {
+    if (!fOwnFile.ReadsBackAsLines) return std::nullopt;
+    return fOwnFile.Stamp;
+}
 
 void TEditModel::SetHighlighter(TCustomHighlighter* highlighter) {
     if (highlighter == fRescan.Highlighter()) return;

@@ -92,7 +92,11 @@ class TEditModel {
     // The document came back from a recovery record that names its own file:
     // whether the file on disk is still the one it came from is not known,
     // so it counts as changed until the next save.
-    void RestoredOwnFile(const std::string& fileName) { fOwnFile = {fileName, {}}; }
+    void RestoredOwnFile(const std::string& fileName) { fOwnFile = {fileName, {}, false}; }
+    // The own file's stamp as the last load or save left it, when the file
+    // then read back as exactly the lines; nothing otherwise. Edits since
+    // are not counted.
+    std::optional<TFileStamp> OwnFileText() const;
 
     // Lines to repaint.
     std::function<void(const TRepaint&)> OnRepaint;
@@ -129,6 +133,7 @@ class TEditModel {
     struct TOwnFile {
         std::string Name;
         TFileStamp Stamp;
+        bool ReadsBackAsLines = false;
     };
 
     TEditView& fView;

@@ -1,5 +1,7 @@
 #include "Recovery.h"
 
+#include <utility>
+
 #include "Errors.h"
 
 TRecovery::TRecovery(std::string folderPath) : fFolderPath(std::move(folderPath)) {}
@@ -16,12 +18,39 @@ void TRecovery::Guarded(Body&& body) {
     }
 }
 
-// The first edit's text is the record's base: the edit itself is in it.
+void TRecovery::SetOwnFile(std::string ownFile, std::optional<TFileStamp> ownFileText) {
+    fOwnFile = std::move(ownFile);
+    fOwnFileText = ownFileText;
+}
+
+// The own file reads back as the lines only until their first edit.
 void TRecovery::Edited(const TTextEdit& edit, const TLineStore& lines) {
     Guarded([&] {
+        if (fRecord && fRecord->BaseLost()) return StartOver();
         if (fRecord) return fRecord->Edited(edit);
-        fRecord = std::make_unique<TRecoveryRecord>(Folder(), lines, fOwnFile);
+        fRecord = TRecoveryRecord::AtFirstEdit(Folder(), lines, fOwnFile,
+                                               std::exchange(fOwnFileText, std::nullopt), edit);
     });
+}
+
+// A write-out that fails because the base copied from the own file was lost
+// starts the record over from the lines, and is done again.
+template <class Step>
+void TRecovery::Writing(Step&& step) {
+    try {
+        step();
+    } catch (const ERecoveryError&) {
+        if (!fRecord || !fRecord->BaseLost()) throw;
+        StartOver();
+        step();
+    }
+}
+
+void TRecovery::StartOver() {
+    const TLineStore& lines = fRecord->Lines();
+    fRecord->Retire();
+    fRecord = std::make_unique<TRecoveryRecord>(Folder(), lines, fOwnFile);
+    fRecord->Flush(fCaret);
 }
 
 const TFolder& TRecovery::Folder() {
@@ -51,6 +80,7 @@ TRestoredDocument TRecovery::Restore(const std::string& name, TLineStore& lines)
     TRestoredDocument restored;
     fRecord = TRecoveryRecord::Restore(Folder(), name, lines, restored);
     fOwnFile = restored.OwnFile;
+    fOwnFileText.reset();
     return restored;
 }
 
@@ -59,8 +89,9 @@ void TRecovery::Discard(const std::string& name) {
 }
 
 void TRecovery::Flush(TBufferCoord caret) {
+    fCaret = caret;
     Guarded([&] {
-        if (fRecord) fRecord->Flush(caret);
+        if (fRecord) Writing([&] { fRecord->Flush(caret); });
     });
 }
 
@@ -75,13 +106,14 @@ bool TRecovery::Keep(const TLineStore& lines, TBufferCoord caret) {
 
 void TRecovery::Wait() {
     Guarded([&] {
-        if (fRecord) fRecord->Wait();
+        if (fRecord) Writing([&] { fRecord->Wait(); });
     });
 }
 
 void TRecovery::Saved() {
     if (fRecord) fRecord->Retire();
     fRecord.reset();
+    fOwnFileText.reset();
 }
 
 void TRecovery::Closed(TBufferCoord caret) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BufferCoord.h"
+#include "FileStamp.h"
 #include "Folder.h"
 #include "LineStore.h"
 #include "RecoveryRecord.h"
@@ -28,8 +29,11 @@ class TRecovery {
     std::function<void(const std::string&)> OnFailed;
 
     bool IsOn() const { return !fFailed; }
-    // The file the next record names as the document's own.
-    void SetOwnFile(std::string ownFile) { fOwnFile = std::move(ownFile); }
+    // The file the next record names as the document's own. ownFileText is
+    // the stamp that file had when it read back as exactly the document's
+    // lines, which lets the next record copy its base from the file instead
+    // of from the lines.
+    void SetOwnFile(std::string ownFile, std::optional<TFileStamp> ownFileText = std::nullopt);
     // An edit of lines, just made.
     void Edited(const TTextEdit& edit, const TLineStore& lines);
     bool HasPending() const { return fRecord && fRecord->HasPending(); }
@@ -66,11 +70,17 @@ class TRecovery {
   private:
     template <class Body>
     void Guarded(Body&& body);
+    template <class Step>
+    void Writing(Step&& step);
+    void StartOver();
     const TFolder& Folder();
 
     std::string fFolderPath;
     std::optional<TFolder> fFolder;
     std::unique_ptr<TRecoveryRecord> fRecord;
     std::string fOwnFile;
+    std::optional<TFileStamp> fOwnFileText;
+    // Where the caret was at the last write-out, for a record started over.
+    TBufferCoord fCaret;
     bool fFailed = false;
 };

@@ -25,6 +25,12 @@ class TPieceReader {
         fRest.remove_prefix(4);
         return value;
     }
+    std::uint64_t Uint64() {
+        if (fRest.size() < 8) return Fail();
+        const std::uint64_t value = LittleEndian::Get64(fRest.data());
+        fRest.remove_prefix(8);
+        return value;
+    }
     std::uint32_t Byte() {
         if (fRest.empty()) return Fail();
         const auto value = static_cast<unsigned char>(fRest[0]);
@@ -63,6 +69,8 @@ std::string Written(const TBegin& begin) {
     piece += static_cast<char>(begin.CrLfLineEnds ? 1 : 0);
     LittleEndian::Put32(piece, static_cast<std::uint32_t>(begin.OwnFile.size()));
     piece += begin.OwnFile;
+    piece += static_cast<char>(begin.BaseFileSize ? 1 : 0);
+    if (begin.BaseFileSize) LittleEndian::Put64(piece, *begin.BaseFileSize);
     return piece;
 }
 
@@ -101,6 +109,7 @@ std::optional<TBegin> ReadBegin(std::string_view piece) {
     const std::uint32_t encoding = reader.Byte();
     begin.CrLfLineEnds = reader.Byte() != 0;
     begin.OwnFile = std::string(reader.Bytes(reader.Uint32()));
+    if (reader.Byte() != 0) begin.BaseFileSize = reader.Uint64();
     if (reader.Failed() || encoding > static_cast<std::uint32_t>(TTextEncoding::Windows1252))
         return std::nullopt;
     begin.Encoding = static_cast<TTextEncoding>(encoding);

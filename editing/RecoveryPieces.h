@@ -11,8 +11,9 @@
 // The pieces a recovery record is made of, written and read by one set of
 // rules. Each piece starts with its kind; numbers are little-endian.
 //
-//   Begin   the document's encoding, line ends and own file, and whether its
-//           base text (what the edits apply to) follows in Text pieces
+//   Begin   the document's encoding, line ends and own file, and where its
+//           base text (what the edits apply to) lies: in Text pieces, or in
+//           a file beside the record
 //   Text    bytes of the base text, lines joined by '\n', in order
 //   Edit    at Start, the text up to RemovedEnd gave way to Inserted
 //   Caret   where the caret was, and whether the store was empty
@@ -24,6 +25,9 @@ struct TBegin {
     TTextEncoding Encoding = TTextEncoding::Utf8;
     bool CrLfLineEnds = true;
     std::string OwnFile;
+    // The size of the file beside the record that holds the base text as the
+    // document's own file held it; nothing when Text pieces hold it.
+    std::optional<std::uint64_t> BaseFileSize;
 };
 
 struct TEdit {

@@ -20,9 +20,11 @@ ERecoveryError FolderError(const TFolder& folder) {
     return ERecoveryError("Unable to use the recovery folder \"" + folder.Path() + "\"");
 }
 
+// The folder is synced by the record's writer, before the record's first
+// bytes: until then there is nothing in it to keep.
 TFileDescriptor LockedNewFile(const TFolder& folder, std::string& name) {
     TFileDescriptor file = folder.CreateLocked("", TRecoveryRecord::Suffix, 0600, name);
-    if (!file.IsOpen() || !folder.Sync()) throw FolderError(folder);
+    if (!file.IsOpen()) throw FolderError(folder);
     return file;
 }
 
@@ -35,7 +37,8 @@ bool IsEmptyStore(const TLineStore& lines) { return lines.Count() == 0; }
 // Replays the pieces of a record into lines, in the order they were written.
 class TReplay {
   public:
-    explicit TReplay(TLineStore& lines) : fLines(lines), fChanges(lines) {}
+    TReplay(const TFolder& folder, const std::string& name, TLineStore& lines)
+        : fFolder(folder), fName(name), fLines(lines), fChanges(lines) {}
 
     void Take(std::string_view piece) {
         if (fStopped) return;
@@ -69,6 +72,12 @@ class TReplay {
         if (!begin) return Stop();
         fBegun = true;
         fLines.Clear();
+        if (begin->BaseFileSize) {
+            LoadBaseFile(fFolder, fName, *begin->BaseFileSize, fLines);
+            fEditing = true;
+        }
+        // The bytes read the same in any encoding; the document's is the one
+        // it had, not one guessed again.
         fLines.SetEncoding(begin->Encoding);
         fLines.SetCrLfLineEnds(begin->CrLfLineEnds);
         fDocument.OwnFile = begin->OwnFile;
@@ -111,6 +120,8 @@ class TReplay {
                place.Byte <= static_cast<int>(fLines.GetLine(place.Line).size());
     }
 
+    const TFolder& fFolder;
+    const std::string& fName;
     TLineStore& fLines;
     TTextChanges fChanges;
     TRestoredDocument fDocument;
@@ -123,8 +134,9 @@ class TReplay {
 
 // Replays the record in file into lines; returns the bytes of its whole
 // pieces.
-std::uint64_t Replayed(int file, TLineStore& lines, TRestoredDocument& restored) {
-    TReplay replay(lines);
+std::uint64_t Replayed(const TFolder& folder, const std::string& name, int file, TLineStore& lines,
+                       TRestoredDocument& restored) {
+    TReplay replay(folder, name, lines);
     // One change for the followers of lines, however many edits the record
     // holds.
     lines.BeginUpdate();
@@ -150,16 +162,45 @@ std::unique_ptr<TRecoveryRecord> TRecoveryRecord::Restore(const TFolder& folder,
     TFileDescriptor file = folder.OpenUnheldForUpdate(name);
     if (!IsRecordName(name) || !file.IsOpen())
         throw ERecoveryError("Unable to read the recovery record");
-    const std::uint64_t whole = Replayed(file.Get(), lines, restored);
+    const std::uint64_t whole = Replayed(folder, name, file.Get(), lines, restored);
     return std::unique_ptr<TRecoveryRecord>(
         new TRecoveryRecord(folder, lines, name, std::move(file), whole));
 }
 
 TRecoveryRecord::TRecoveryRecord(const TFolder& folder, const TLineStore& lines,
                                  const std::string& ownFile)
-    : fFolder(folder), fLines(lines), fLog(LockedNewFile(folder, fName)) {
-    fLog.Append(Written(TBegin{lines.Encoding(), lines.CrLfLineEnds(), ownFile}));
-    AppendBaseText();
+    : TRecoveryRecord(folder, lines, ownFile, nullptr) {}
+
+TRecoveryRecord::TRecoveryRecord(const TFolder& folder, const TLineStore& lines,
+                                 const std::string& ownFile, std::unique_ptr<TRecoveryBase> base)
+    : fFolder(folder),
+      fLines(lines),
+      fBase(std::move(base)),
+      fLog(LockedNewFile(folder, fName),
+           [this] { return (!fBase || fBase->Copy()) && fFolder.Sync(); }) {
+    if (!fBase) {
+        fLog.Append(Written(TBegin{lines.Encoding(), lines.CrLfLineEnds(), ownFile, {}}));
+        AppendBaseText();
+        return;
+    }
+    fBase->MakeCopyFile(folder, fName);
+    fLog.Append(Written(TBegin{lines.Encoding(), lines.CrLfLineEnds(), ownFile, fBase->Size()}));
+    // The copy starts now rather than at the first write-out, so that a
+    // copy lost to a write into the file is known a moment later.
+    fLog.Flush();
+}
+
+std::unique_ptr<TRecoveryRecord> TRecoveryRecord::AtFirstEdit(
+    const TFolder& folder, const TLineStore& lines, const std::string& ownFile,
+    const std::optional<TFileStamp>& ownFileText, const TTextEdit& edit) {
+    std::unique_ptr<TRecoveryBase> base =
+        ownFileText ? TRecoveryBase::Opened(ownFile, *ownFileText) : nullptr;
+    const bool baseIsBeforeEdit = base != nullptr;
+    auto record = std::unique_ptr<TRecoveryRecord>(
+        new TRecoveryRecord(folder, lines, ownFile, std::move(base)));
+    // Text taken from the lines has the edit in it already.
+    if (baseIsBeforeEdit) record->Edited(edit);
+    return record;
 }
 
 void TRecoveryRecord::AppendBaseText() {
@@ -203,6 +244,7 @@ void TRecoveryRecord::Flush(TBufferCoord caret) {
 void TRecoveryRecord::Retire() { DiscardRecord(fFolder, fName); }
 
 std::vector<std::string> IdleRecords(const TFolder& folder) {
+    RemoveLoneBaseFiles(folder);
     std::vector<std::string> idle;
     for (const std::string& name : folder.Names())
         if (IsRecordName(name) && folder.OpenUnheld(name).IsOpen()) idle.push_back(name);
@@ -215,7 +257,7 @@ TRestoredDocument RestoreRecord(const TFolder& folder, const std::string& name, 
     if (!IsRecordName(name) || !file.IsOpen())
         throw ERecoveryError("Unable to read the recovery record");
     TRestoredDocument restored;
-    Replayed(file.Get(), lines, restored);
+    Replayed(folder, name, file.Get(), lines, restored);
     return restored;
 }
 
@@ -229,4 +271,6 @@ std::optional<std::string> RecordOwnFile(const TFolder& folder, const std::strin
     return begin->OwnFile;
 }
 
-void DiscardRecord(const TFolder& folder, const std::string& name) { folder.Remove(name); }
+void DiscardRecord(const TFolder& folder, const std::string& name) {
+    if (folder.Remove(name) && IsRecordName(name)) folder.Remove(BaseFileName(name));
+}

@@ -10,6 +10,7 @@
 #include "Folder.h"
 #include "LineStore.h"
 #include "RecordLog.h"
+#include "RecoveryBase.h"
 #include "RecoveryPieces.h"
 #include "TextEdit.h"
 
@@ -31,6 +32,13 @@ class TRecoveryRecord {
     // Starts a record of the document lines hold now, whose own file is
     // ownFile (empty when it has none). Throws ERecoveryError.
     TRecoveryRecord(const TFolder& folder, const TLineStore& lines, const std::string& ownFile);
+    // Starts a record at the document's first edit, just made. When ownFile
+    // is still as ownFileText stamps it (the file read back as the lines
+    // before the edit), the record's writer copies the file in as its base;
+    // otherwise the base is the text lines hold now. Throws ERecoveryError.
+    static std::unique_ptr<TRecoveryRecord> AtFirstEdit(
+        const TFolder& folder, const TLineStore& lines, const std::string& ownFile,
+        const std::optional<TFileStamp>& ownFileText, const TTextEdit& edit);
     // Puts the text of the idle record named name into lines, as
     // RestoreRecord does, and carries the record on as the one of that
     // document. Throws ERecoveryError.
@@ -44,12 +52,20 @@ class TRecoveryRecord {
     void Flush(TBufferCoord caret);
     // Returns once all that was flushed is on the disk. Throws ERecoveryError.
     void Wait() { fLog.Wait(); }
-    bool HasPending() const { return fLog.HasPending(); }
+    // Whether something is still to be written out: pending edits, or a
+    // base that is being copied and may yet be lost.
+    bool HasPending() const { return fLog.HasPending() || (fBase && fBase->Copying()); }
+    // The base copied from the own file was changed while it was copied:
+    // the record holds nothing to restore, and the text must start another.
+    bool BaseLost() const { return fBase && fBase->Lost(); }
+    const TLineStore& Lines() const { return fLines; }
     const std::string& Name() const { return fName; }
     // The text is safe elsewhere, or not wanted: the record goes.
     void Retire();
 
   private:
+    TRecoveryRecord(const TFolder& folder, const TLineStore& lines, const std::string& ownFile,
+                    std::unique_ptr<TRecoveryBase> base);
     TRecoveryRecord(const TFolder& folder, const TLineStore& lines, std::string name,
                     TFileDescriptor file, std::uint64_t whole);
     void AppendBaseText();
@@ -58,6 +74,8 @@ class TRecoveryRecord {
     const TFolder& fFolder;
     const TLineStore& fLines;
     std::string fName;
+    // Before the log: the log's writer copies it until the log goes.
+    std::unique_ptr<TRecoveryBase> fBase;
     TRecordLog fLog;
     std::optional<RecoveryPieces::TCaret> fCaret;
 };

@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include "KeyBindings.h"
-#include "ScratchFile.h"
 
 namespace {
 
@@ -28,8 +27,9 @@ void TFakeView::ScrollToLine(int topLine) {
     fTop = std::clamp(topLine, 0, std::max(0, Lines->Count() - LinesInWindow()));
 }
 
-TCommandSteps::TCommandSteps(TEditModel& model, TFakeView& view, TChoices& choices)
-    : fModel(model), fView(view), fChoices(choices) {
+TCommandSteps::TCommandSteps(TEditModel& model, TFakeView& view, TChoices& choices,
+                             std::string openPath)
+    : fModel(model), fView(view), fChoices(choices), fOpenPath(std::move(openPath)) {
     fView.Lines = &fModel.Lines();
     Execute = [this](TEditCommand command, std::string_view text) {
         Command([&] { fModel.Execute(command, text); });
@@ -157,6 +157,8 @@ std::string TCommandSteps::Step() {
     }
 }
 
+TCommandSteps::~TCommandSteps() { std::filesystem::remove(fOpenPath); }
+
 std::string TCommandSteps::New() {
     if (OnReplacing) OnReplacing();
     fModel.ClearDocument();
@@ -166,10 +168,8 @@ std::string TCommandSteps::New() {
 
 std::string TCommandSteps::Open() {
     if (OnReplacing) OnReplacing();
-    const std::string path = ScratchPath("open");
-    WriteFile(path, StartingText());
-    fModel.LoadDocument(path);
-    std::filesystem::remove(path);
-    if (OnStarted) OnStarted(path);
+    WriteFile(fOpenPath, StartingText());
+    fModel.LoadDocument(fOpenPath);
+    if (OnStarted) OnStarted(fOpenPath);
     return "open";
 }

@@ -7,6 +7,7 @@
 
 #include "EditModel.h"
 #include "FuzzChoices.h"
+#include "ScratchFile.h"
 
 // A window of a fixed height and a clipboard of its own.
 class TFakeView : public TEditView {
@@ -32,7 +33,13 @@ class TFakeView : public TEditView {
 // command-sequence fuzzer and the crash harness of recovery.
 class TCommandSteps {
   public:
-    TCommandSteps(TEditModel& model, TFakeView& view, TChoices& choices);
+    // Open reads the document from openPath, which it writes first; the file
+    // stays until the steps end, as a user's file stays while it is open.
+    TCommandSteps(TEditModel& model, TFakeView& view, TChoices& choices,
+                  std::string openPath = ScratchPath("open"));
+    ~TCommandSteps();
+    TCommandSteps(const TCommandSteps&) = delete;
+    TCommandSteps& operator=(const TCommandSteps&) = delete;
 
     // Sets the editing options and the starting text from the first choices.
     void Start();
@@ -60,4 +67,5 @@ class TCommandSteps {
     TEditModel& fModel;
     TFakeView& fView;
     TChoices& fChoices;
+    std::string fOpenPath;
 };

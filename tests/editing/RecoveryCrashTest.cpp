@@ -44,8 +44,11 @@ std::vector<std::uint8_t> ChoicesOf(unsigned seed) {
 // test's own replay.
 class TSession {
   public:
-    explicit TSession(unsigned seed)
-        : fBytes(ChoicesOf(seed)), fChoices(fBytes.data(), fBytes.size()) {
+    // Open reads from openPath, which stays while the session lives.
+    TSession(unsigned seed, const std::string& openPath)
+        : fBytes(ChoicesOf(seed)),
+          fChoices(fBytes.data(), fBytes.size()),
+          fSteps(fModel, fView, fChoices, openPath) {
         fSteps.Start();
     }
 
@@ -62,12 +65,12 @@ class TSession {
     TChoices fChoices;
     TFakeView fView;
     TEditModel fModel{fView};
-    TCommandSteps fSteps{fModel, fView, fChoices};
+    TCommandSteps fSteps;
 };
 
 // The states the session passes through, the starting one first.
-std::vector<TDocumentState> StatesOf(unsigned seed) {
-    TSession session(seed);
+std::vector<TDocumentState> StatesOf(unsigned seed, const std::string& openPath) {
+    TSession session(seed, openPath);
     std::vector<TDocumentState> states{session.State()};
     for (int step = 0; step < TSession::Steps && !session.Done(); ++step) {
         session.Step();
@@ -84,8 +87,10 @@ void Tell(int pipe, const std::string& line) {
 // The child: runs the session with its record, writing the record out as the
 // program does, and after a quiet spell tells the step it rests at and the
 // record it wrote.
+// The child's opened file is not the replay's: a record may copy it after the
+// replay has gone on to other text.
 [[noreturn]] void RunChild(unsigned seed, const std::string& folder, int pipe) {
-    TSession session(seed);
+    TSession session(seed, folder + "-opened.html");
     TRecovery recovery(folder);
     TEditModel& model = session.Model();
     std::optional<TClock::time_point> pendingSince;
@@ -101,7 +106,9 @@ void Tell(int pipe, const std::string& line) {
         recovery.Closed(model.Buffer().Caret());
         pendingSince.reset();
     };
-    session.CommandSteps().OnStarted = [&](const std::string& file) { recovery.SetOwnFile(file); };
+    session.CommandSteps().OnStarted = [&](const std::string& file) {
+        recovery.SetOwnFile(file, model.OwnFileText());
+    };
     std::mt19937 random(seed);
     for (int step = 0; step < TSession::Steps && !session.Done(); ++step) {
         session.Step();
@@ -158,7 +165,7 @@ void KillAtRandom(unsigned seed, const std::string& folder) {
     const std::optional<TQuiet> quiet = KilledInQuiet(pipes[0]);
     ::close(pipes[0]);
 
-    const std::vector<TDocumentState> states = StatesOf(seed);
+    const std::vector<TDocumentState> states = StatesOf(seed, folder + "-replayed.html");
     const TFolder records(folder);
     for (const std::string& name : IdleRecords(records)) {
         SCOPED_TRACE("record " + name);

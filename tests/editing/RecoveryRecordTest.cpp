@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "CommandSteps.h"
 #include "CoordPrinter.h"
 #include "DocumentState.h"
 #include "Errors.h"
 #include "Recovery.h"
+#include "RecoveryBase.h"
 #include "TempFolder.h"
 #include "TextChanges.h"
 
@@ -183,6 +185,130 @@ TEST(RecoveryRecord, ATornWriteRestoresTheLastWholeState) {
         reached = found - passed.begin();
     }
     EXPECT_EQ(Restore(folder, TornRecord).State, document.State());
+}
+
+// What may become of a document's own file once its record has begun.
+enum class TFileFate { Kept, Removed, Replaced, WrittenInPlace, WrittenBeforeTheFirstEdit };
+
+struct FileFateCase {
+    const char* name;
+    TFileFate fate;
+    // Whether the record took its base from a copy of the file.
+    bool copied;
+};
+
+void Befall(TFileFate fate, const std::string& path) {
+    switch (fate) {
+        case TFileFate::Kept:
+            return;
+        case TFileFate::Removed:
+            std::filesystem::remove(path);
+            return;
+        case TFileFate::Replaced:
+            WriteBytes(path + ".new", "another page\n");
+            std::filesystem::rename(path + ".new", path);
+            return;
+        case TFileFate::WrittenInPlace:
+        case TFileFate::WrittenBeforeTheFirstEdit:
+            WriteBytes(path, "another page, written over the first\n");
+            return;
+    }
+}
+
+// A document opened from its own file starts its record from a copy of the
+// file, made off the editor's thread: the copy restores the text exactly
+// whatever another program does to the file afterwards, and a file that
+// changed before the first edit is not taken for the text at all.
+TEST(RecoveryRecord, ABaseCopiedFromTheOwnFileRestoresExactlyWhateverBecomesOfTheFile) {
+    const FileFateCase cases[] = {
+        {"kept", TFileFate::Kept, true},
+        {"removed", TFileFate::Removed, true},
+        {"replaced by another file", TFileFate::Replaced, true},
+        {"written in place while the copy may run", TFileFate::WrittenInPlace, false},
+        {"written before the first edit", TFileFate::WrittenBeforeTheFirstEdit, false},
+    };
+    unsigned seed = 100;
+    for (const FileFateCase& c : cases) {
+        for (int run = 0; run < 4; ++run, ++seed) {
+            SCOPED_TRACE(std::string(c.name) + ", seed " + std::to_string(seed));
+            const TTempFolder temp;
+            const std::string page = temp / "page.html";
+            WriteBytes(page, std::string("<p>\xEF\xF0\xE8\r\n\r\nx\0y\r\n", 15));
+            TRecordedDocument document(temp / "recovery", seed);
+            document.Store().LoadFile(page);
+            document.Recovery().SetOwnFile(page, StampOnDisk(page));
+            if (c.fate == TFileFate::WrittenBeforeTheFirstEdit) Befall(c.fate, page);
+            document.Step();
+            if (c.fate != TFileFate::WrittenBeforeTheFirstEdit) Befall(c.fate, page);
+            for (int step = 0; step < 8; ++step) document.Step();
+            document.Write();
+            const TFolder folder(temp / "recovery");
+            const std::string name = OnlyRecord(folder);
+            const TRestored restored = Restore(folder, name);
+            EXPECT_EQ(restored.State, document.State());
+            EXPECT_EQ(restored.Encoding, document.Store().Encoding());
+            EXPECT_TRUE(restored.CrLfLineEnds);
+            EXPECT_EQ(restored.OwnFile, page);
+            if (c.copied) {
+                EXPECT_TRUE(std::filesystem::exists(folder.PathOf(BaseFileName(name))));
+            }
+            document.Recovery().Saved();
+            EXPECT_EQ(NamesIn(temp / "recovery"), std::vector<std::string>())
+                << "a save takes the copy with the record";
+        }
+    }
+}
+
+// A copy made while another program writes into the file is not the text:
+// the copy says it is lost, and a record whose copy is gone is damaged.
+TEST(RecoveryRecord, ACopyOfAFileWrittenMeanwhileIsLost) {
+    const TTempFolder temp;
+    const std::string page = temp / "page.html";
+    WriteBytes(page, "<p>first</p>\n");
+    std::unique_ptr<TRecoveryBase> base = TRecoveryBase::Opened(page, *StampOnDisk(page));
+    ASSERT_TRUE(base);
+    const TFolder folder = TFolder::MadePrivate(temp / "recovery");
+    base->MakeCopyFile(folder, "0000000000000002.record");
+    WriteBytes(page, "<p>second, longer</p>\n");
+    EXPECT_FALSE(base->Copy());
+    EXPECT_TRUE(base->Lost());
+
+    TRecordedDocument document(temp / "recovery", 3);
+    document.Store().LoadFile(page);
+    document.Recovery().SetOwnFile(page, StampOnDisk(page));
+    document.Step();
+    document.Write();
+    const std::string name = OnlyRecord(folder);
+    ASSERT_TRUE(std::filesystem::remove(folder.PathOf(BaseFileName(name))));
+    TLineStore store;
+    EXPECT_THROW(RestoreRecord(folder, name, store), ERecoveryError);
+}
+
+// The own file stands for the text only when reading it gives the lines back:
+// after a save, a CR inside a line would be read as a line end.
+TEST(RecoveryRecord, TheOwnFileStandsForTheTextOnlyWhenItReadsBackAsTheLines) {
+    const std::vector<std::vector<std::string>> stores = {
+        {}, {""}, {"a", "", "b"}, {"a\rb"}, {"a\r"}, {"\rb"}, {std::string("x\0y", 3), "\xFF"},
+    };
+    for (const bool crLf : {false, true}) {
+        for (const std::vector<std::string>& lines : stores) {
+            SCOPED_TRACE(::testing::PrintToString(lines) + (crLf ? " CR LF" : " LF"));
+            const TTempFolder temp;
+            TFakeView view;
+            TEditModel model(view);
+            for (const std::string& line : lines) model.Lines().Add(line);
+            model.Lines().SetCrLfLineEnds(crLf);
+            model.SaveDocument(temp / "page.html", "");
+            TLineStore reread;
+            reread.LoadFile(temp / "page.html");
+            std::vector<std::string> readLines;
+            for (int i = 0; i < reread.Count(); ++i) readLines.emplace_back(reread.GetLine(i));
+            EXPECT_EQ(model.OwnFileText().has_value(), readLines == lines);
+            if (model.OwnFileText()) {
+                EXPECT_EQ(*model.OwnFileText(), StampOnDisk(temp / "page.html"));
+            }
+        }
+    }
 }
 
 // Records hold what the user typed: no one else may read them, and the
