@@ -60,9 +60,7 @@ void TUnsavedWork::Replacing() {
     fRecovery.Closed(fArea.Buffer().Caret());
 }
 
-void TUnsavedWork::Started() {
-    fRecovery.SetOwnFile(fArea.Model().OwnFile(), fArea.Model().OwnFileText());
-}
+void TUnsavedWork::Started() { fRecovery.SetOwnFile(fArea.Model().OwnFileOnDisk()); }
 
 void TUnsavedWork::Ending() {
     fFlushTimer.stop();
@@ -101,7 +99,7 @@ void TUnsavedWork::OfferLeftoverSaves() {
         Replacing();
         TEditModel& model = fArea.Model();
         model.LoadDocument(leftover.KeptPath);
-        model.RestoredOwnFile(leftover.TargetPath);
+        model.RestoredOwnFile({leftover.TargetPath, {}});
         Started();
         if (fRecovery.Keep(fArea.Lines(), fArea.Buffer().Caret())) DiscardLeftoverSave(leftover);
     }

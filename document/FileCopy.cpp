@@ -17,14 +17,15 @@ bool KernelCannotCopy(int error) {
 bool CopyThroughBuffer(int from, int to, std::uint64_t at, std::uint64_t size) {
     std::vector<char> buffer(1 << 20);
     while (at < size) {
-        const std::size_t want = static_cast<std::size_t>(
-            std::min<std::uint64_t>(buffer.size(), size - at));
+        const std::size_t want =
+            static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size - at));
         const ssize_t got = ::pread(from, buffer.data(), want, static_cast<off_t>(at));
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) return false;
         for (ssize_t done = 0; done < got;) {
-            const ssize_t put = ::pwrite(to, buffer.data() + done, static_cast<std::size_t>(got - done),
-                                         static_cast<off_t>(at + static_cast<std::uint64_t>(done)));
+            const ssize_t put =
+                ::pwrite(to, buffer.data() + done, static_cast<std::size_t>(got - done),
+                         static_cast<off_t>(at + static_cast<std::uint64_t>(done)));
             if (put < 0 && errno == EINTR) continue;
             if (put <= 0) return false;
             done += put;

@@ -115,11 +115,8 @@ void TEditModel::SaveDocument(const std::string& fileName, const std::string& re
     fOwnFile = {fileName, fLines.SaveFile(fileName, recoveryFolder), fLines.ReadsBackAsSaved()};
 }
 
-bool TEditModel::OwnFileChanged() const { return StampOnDisk(fOwnFile.Name) != fOwnFile.Stamp; }
-
-std::optional<TFileStamp> TEditModel::OwnFileText() const {
-    if (!fOwnFile.ReadsBackAsLines) return std::nullopt;
-    return fOwnFile.Stamp;
+bool TEditModel::OwnFileChanged() const {
+    return !fOwnFile.Stamp || StampOnDisk(fOwnFile.Name) != fOwnFile.Stamp;
 }
 
 void TEditModel::SetHighlighter(TCustomHighlighter* highlighter) {

@@ -9,8 +9,8 @@
 #include "EditBuffer.h"
 #include "EditCommands.h"
 #include "EditView.h"
-#include "FileStamp.h"
 #include "LineStore.h"
+#include "OwnFile.h"
 #include "Rescan.h"
 #include "ScrollWidth.h"
 
@@ -85,18 +85,18 @@ class TEditModel {
     // for a name: the one it was opened from or last saved to. Empty when
     // there is none.
     const std::string& OwnFile() const { return fOwnFile.Name; }
+    // The own file as the document last knew it on disk. Edits since are not
+    // counted.
+    const TOwnFile& OwnFileOnDisk() const { return fOwnFile; }
     // Whether the own file on disk is no longer the one the document was
     // loaded from or last saved to: another program wrote, replaced or
     // removed it.
     bool OwnFileChanged() const;
-    // The document came back from a recovery record that names its own file:
-    // whether the file on disk is still the one it came from is not known,
-    // so it counts as changed until the next save.
-    void RestoredOwnFile(const std::string& fileName) { fOwnFile = {fileName, {}, false}; }
-    // The own file's stamp as the last load or save left it, when the file
-    // then read back as exactly the lines; nothing otherwise. Edits since
-    // are not counted.
-    std::optional<TFileStamp> OwnFileText() const;
+    // The document came back from elsewhere than its own file: a recovery
+    // record, or the kept old bytes of a save cut short. Without a stamp,
+    // whether the file on disk is still the one the document knew is not
+    // known, and it counts as changed until the next save.
+    void RestoredOwnFile(const TOwnFile& ownFile) { fOwnFile = {ownFile.Name, ownFile.Stamp}; }
 
     // Lines to repaint.
     std::function<void(const TRepaint&)> OnRepaint;
@@ -128,13 +128,6 @@ class TEditModel {
     void ScrollByLine(int lines);
     void CopySelection();
     void PasteClipboard();
-
-    // The own file with its stamp as the document last knew it on disk.
-    struct TOwnFile {
-        std::string Name;
-        TFileStamp Stamp;
-        bool ReadsBackAsLines = false;
-    };
 
     TEditView& fView;
     TLineStore fLines;

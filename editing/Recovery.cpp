@@ -1,7 +1,5 @@
 #include "Recovery.h"
 
-#include <utility>
-
 #include "Errors.h"
 
 TRecovery::TRecovery(std::string folderPath) : fFolderPath(std::move(folderPath)) {}
@@ -18,18 +16,13 @@ void TRecovery::Guarded(Body&& body) {
     }
 }
 
-void TRecovery::SetOwnFile(std::string ownFile, std::optional<TFileStamp> ownFileText) {
-    fOwnFile = std::move(ownFile);
-    fOwnFileText = ownFileText;
-}
-
 // The own file reads back as the lines only until their first edit.
 void TRecovery::Edited(const TTextEdit& edit, const TLineStore& lines) {
     Guarded([&] {
         if (fRecord && fRecord->BaseLost()) return StartOver();
         if (fRecord) return fRecord->Edited(edit);
-        fRecord = TRecoveryRecord::AtFirstEdit(Folder(), lines, fOwnFile,
-                                               std::exchange(fOwnFileText, std::nullopt), edit);
+        fRecord = TRecoveryRecord::AtFirstEdit(Folder(), lines, fOwnFile, edit);
+        fOwnFile.ReadsBackAsLines = false;
     });
 }
 
@@ -80,7 +73,6 @@ TRestoredDocument TRecovery::Restore(const std::string& name, TLineStore& lines)
     TRestoredDocument restored;
     fRecord = TRecoveryRecord::Restore(Folder(), name, lines, restored);
     fOwnFile = restored.OwnFile;
-    fOwnFileText.reset();
     return restored;
 }
 
@@ -113,7 +105,7 @@ void TRecovery::Wait() {
 void TRecovery::Saved() {
     if (fRecord) fRecord->Retire();
     fRecord.reset();
-    fOwnFileText.reset();
+    fOwnFile.ReadsBackAsLines = false;
 }
 
 void TRecovery::Closed(TBufferCoord caret) {

@@ -4,12 +4,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BufferCoord.h"
-#include "FileStamp.h"
 #include "Folder.h"
 #include "LineStore.h"
+#include "OwnFile.h"
 #include "RecoveryRecord.h"
 #include "TextEdit.h"
 
@@ -29,11 +30,10 @@ class TRecovery {
     std::function<void(const std::string&)> OnFailed;
 
     bool IsOn() const { return !fFailed; }
-    // The file the next record names as the document's own. ownFileText is
-    // the stamp that file had when it read back as exactly the document's
-    // lines, which lets the next record copy its base from the file instead
-    // of from the lines.
-    void SetOwnFile(std::string ownFile, std::optional<TFileStamp> ownFileText = std::nullopt);
+    // The file the next record names as the document's own. One that reads
+    // back as the document's lines lets the record copy its base from the
+    // file instead of from the lines.
+    void SetOwnFile(TOwnFile ownFile) { fOwnFile = std::move(ownFile); }
     // An edit of lines, just made.
     void Edited(const TTextEdit& edit, const TLineStore& lines);
     bool HasPending() const { return fRecord && fRecord->HasPending(); }
@@ -78,8 +78,7 @@ class TRecovery {
     std::string fFolderPath;
     std::optional<TFolder> fFolder;
     std::unique_ptr<TRecoveryRecord> fRecord;
-    std::string fOwnFile;
-    std::optional<TFileStamp> fOwnFileText;
+    TOwnFile fOwnFile;
     // Where the caret was at the last write-out, for a record started over.
     TBufferCoord fCaret;
     bool fFailed = false;

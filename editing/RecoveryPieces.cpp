@@ -11,6 +11,13 @@ void PutPlace(std::string& into, TBufferCoord place) {
     LittleEndian::Put32(into, static_cast<std::uint32_t>(place.Byte));
 }
 
+void PutStamp(std::string& into, const TFileStamp& stamp) {
+    for (const std::uint64_t number :
+         {stamp.Device, stamp.Inode, stamp.Size, static_cast<std::uint64_t>(stamp.ModifiedSeconds),
+          static_cast<std::uint64_t>(stamp.ModifiedNanoseconds)})
+        LittleEndian::Put64(into, number);
+}
+
 // Reads a piece front to back; any read past its end leaves it failed.
 class TPieceReader {
   public:
@@ -36,6 +43,15 @@ class TPieceReader {
         const auto value = static_cast<unsigned char>(fRest[0]);
         fRest.remove_prefix(1);
         return value;
+    }
+    TFileStamp Stamp() {
+        TFileStamp stamp;
+        stamp.Device = Uint64();
+        stamp.Inode = Uint64();
+        stamp.Size = Uint64();
+        stamp.ModifiedSeconds = static_cast<std::int64_t>(Uint64());
+        stamp.ModifiedNanoseconds = static_cast<std::int64_t>(Uint64());
+        return stamp;
     }
     TBufferCoord Place() {
         const auto line = static_cast<int>(Uint32());
@@ -69,6 +85,8 @@ std::string Written(const TBegin& begin) {
     piece += static_cast<char>(begin.CrLfLineEnds ? 1 : 0);
     LittleEndian::Put32(piece, static_cast<std::uint32_t>(begin.OwnFile.size()));
     piece += begin.OwnFile;
+    piece += static_cast<char>(begin.OwnFileStamp ? 1 : 0);
+    if (begin.OwnFileStamp) PutStamp(piece, *begin.OwnFileStamp);
     piece += static_cast<char>(begin.BaseFileSize ? 1 : 0);
     if (begin.BaseFileSize) LittleEndian::Put64(piece, *begin.BaseFileSize);
     return piece;
@@ -109,6 +127,7 @@ std::optional<TBegin> ReadBegin(std::string_view piece) {
     const std::uint32_t encoding = reader.Byte();
     begin.CrLfLineEnds = reader.Byte() != 0;
     begin.OwnFile = std::string(reader.Bytes(reader.Uint32()));
+    if (reader.Byte() != 0) begin.OwnFileStamp = reader.Stamp();
     if (reader.Byte() != 0) begin.BaseFileSize = reader.Uint64();
     if (reader.Failed() || encoding > static_cast<std::uint32_t>(TTextEncoding::Windows1252))
         return std::nullopt;

@@ -6,12 +6,14 @@
 #include <string_view>
 
 #include "BufferCoord.h"
+#include "FileStamp.h"
 #include "TextEncoding.h"
 
 // The pieces a recovery record is made of, written and read by one set of
 // rules. Each piece starts with its kind; numbers are little-endian.
 //
-//   Begin   the document's encoding, line ends and own file, and where its
+//   Begin   the document's encoding, line ends and own file (with its stamp
+//           when known), and where its
 //           base text (what the edits apply to) lies: in Text pieces, or in
 //           a file beside the record
 //   Text    bytes of the base text, lines joined by '\n', in order
@@ -25,6 +27,7 @@ struct TBegin {
     TTextEncoding Encoding = TTextEncoding::Utf8;
     bool CrLfLineEnds = true;
     std::string OwnFile;
+    std::optional<TFileStamp> OwnFileStamp;
     // The size of the file beside the record that holds the base text as the
     // document's own file held it; nothing when Text pieces hold it.
     std::optional<std::uint64_t> BaseFileSize;

@@ -80,7 +80,7 @@ class TReplay {
         // it had, not one guessed again.
         fLines.SetEncoding(begin->Encoding);
         fLines.SetCrLfLineEnds(begin->CrLfLineEnds);
-        fDocument.OwnFile = begin->OwnFile;
+        fDocument.OwnFile = {begin->OwnFile, begin->OwnFileStamp};
     }
 
     // Base text after an edit was never written: the record is damaged.
@@ -168,33 +168,37 @@ std::unique_ptr<TRecoveryRecord> TRecoveryRecord::Restore(const TFolder& folder,
 }
 
 TRecoveryRecord::TRecoveryRecord(const TFolder& folder, const TLineStore& lines,
-                                 const std::string& ownFile)
+                                 const TOwnFile& ownFile)
     : TRecoveryRecord(folder, lines, ownFile, nullptr) {}
 
 TRecoveryRecord::TRecoveryRecord(const TFolder& folder, const TLineStore& lines,
-                                 const std::string& ownFile, std::unique_ptr<TRecoveryBase> base)
+                                 const TOwnFile& ownFile, std::unique_ptr<TRecoveryBase> base)
     : fFolder(folder),
       fLines(lines),
       fBase(std::move(base)),
       fLog(LockedNewFile(folder, fName),
            [this] { return (!fBase || fBase->Copy()) && fFolder.Sync(); }) {
+    TBegin begin{lines.Encoding(), lines.CrLfLineEnds(), ownFile.Name, ownFile.Stamp, {}};
     if (!fBase) {
-        fLog.Append(Written(TBegin{lines.Encoding(), lines.CrLfLineEnds(), ownFile, {}}));
+        fLog.Append(Written(begin));
         AppendBaseText();
         return;
     }
     fBase->MakeCopyFile(folder, fName);
-    fLog.Append(Written(TBegin{lines.Encoding(), lines.CrLfLineEnds(), ownFile, fBase->Size()}));
+    begin.BaseFileSize = fBase->Size();
+    fLog.Append(Written(begin));
     // The copy starts now rather than at the first write-out, so that a
     // copy lost to a write into the file is known a moment later.
     fLog.Flush();
 }
 
-std::unique_ptr<TRecoveryRecord> TRecoveryRecord::AtFirstEdit(
-    const TFolder& folder, const TLineStore& lines, const std::string& ownFile,
-    const std::optional<TFileStamp>& ownFileText, const TTextEdit& edit) {
-    std::unique_ptr<TRecoveryBase> base =
-        ownFileText ? TRecoveryBase::Opened(ownFile, *ownFileText) : nullptr;
+std::unique_ptr<TRecoveryRecord> TRecoveryRecord::AtFirstEdit(const TFolder& folder,
+                                                              const TLineStore& lines,
+                                                              const TOwnFile& ownFile,
+                                                              const TTextEdit& edit) {
+    std::unique_ptr<TRecoveryBase> base = ownFile.ReadsBackAsLines && ownFile.Stamp
+                                              ? TRecoveryBase::Opened(ownFile.Name, *ownFile.Stamp)
+                                              : nullptr;
     const bool baseIsBeforeEdit = base != nullptr;
     auto record = std::unique_ptr<TRecoveryRecord>(
         new TRecoveryRecord(folder, lines, ownFile, std::move(base)));

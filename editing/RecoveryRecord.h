@@ -9,6 +9,7 @@
 #include "BufferCoord.h"
 #include "Folder.h"
 #include "LineStore.h"
+#include "OwnFile.h"
 #include "RecordLog.h"
 #include "RecoveryBase.h"
 #include "RecoveryPieces.h"
@@ -16,7 +17,7 @@
 
 // What a restored record says of its document, beside the text.
 struct TRestoredDocument {
-    std::string OwnFile;
+    TOwnFile OwnFile;
     TBufferCoord Caret;
 };
 
@@ -30,15 +31,16 @@ class TRecoveryRecord {
     static constexpr const char* Suffix = ".record";
 
     // Starts a record of the document lines hold now, whose own file is
-    // ownFile (empty when it has none). Throws ERecoveryError.
-    TRecoveryRecord(const TFolder& folder, const TLineStore& lines, const std::string& ownFile);
-    // Starts a record at the document's first edit, just made. When ownFile
-    // is still as ownFileText stamps it (the file read back as the lines
-    // before the edit), the record's writer copies the file in as its base;
-    // otherwise the base is the text lines hold now. Throws ERecoveryError.
-    static std::unique_ptr<TRecoveryRecord> AtFirstEdit(
-        const TFolder& folder, const TLineStore& lines, const std::string& ownFile,
-        const std::optional<TFileStamp>& ownFileText, const TTextEdit& edit);
+    // ownFile. Throws ERecoveryError.
+    TRecoveryRecord(const TFolder& folder, const TLineStore& lines, const TOwnFile& ownFile);
+    // Starts a record at the document's first edit, just made. When the own
+    // file read back as the lines before the edit and is still as its stamp
+    // has it, the record's writer copies the file in as its base; otherwise
+    // the base is the text lines hold now. Throws ERecoveryError.
+    static std::unique_ptr<TRecoveryRecord> AtFirstEdit(const TFolder& folder,
+                                                        const TLineStore& lines,
+                                                        const TOwnFile& ownFile,
+                                                        const TTextEdit& edit);
     // Puts the text of the idle record named name into lines, as
     // RestoreRecord does, and carries the record on as the one of that
     // document. Throws ERecoveryError.
@@ -64,7 +66,7 @@ class TRecoveryRecord {
     void Retire();
 
   private:
-    TRecoveryRecord(const TFolder& folder, const TLineStore& lines, const std::string& ownFile,
+    TRecoveryRecord(const TFolder& folder, const TLineStore& lines, const TOwnFile& ownFile,
                     std::unique_ptr<TRecoveryBase> base);
     TRecoveryRecord(const TFolder& folder, const TLineStore& lines, std::string name,
                     TFileDescriptor file, std::uint64_t whole);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <string>
 #include <vector>
@@ -111,6 +112,32 @@ TEST_F(UnsavedWork, ASaveRetiresTheRecordAndTheRestoredTextNamesItsOwnFile) {
     EXPECT_TRUE(asked[0].contains(page)) << asked[0].toStdString();
     EXPECT_EQ(LinesOf(program.Lines()), Lines{"xy<html>"});
     EXPECT_EQ(program.Main().EditArea1->Model().OwnFile(), page.toStdString());
+}
+
+// The record knows the own file as the document last saw it: a restored
+// text is saved over it without a question, unless another program changed
+// the file while the program was gone.
+TEST_F(UnsavedWork, ARestoredTextAsksBeforeSavingOnlyOverAFileChangedMeanwhile) {
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "changed meanwhile" : "untouched");
+        const QTemporaryDir folder;
+        const QString page = folder.filePath(QStringLiteral("page.html"));
+        {
+            TProgram program;
+            WriteFile(page, "<html>\n");
+            program.Open.Answer(page);
+            program.Main().MenuItem4->trigger();
+            Type(program, "x");
+            WaitForTheRecord();
+        }
+        if (changed) WriteFile(page, "<p>another program's</p>\n");
+        TProgram program;
+        ASSERT_EQ(StartAgain(program, {true}).size(), 1);
+        if (changed) program.Overwrite.Answer(true);
+        program.Main().MenuItem5->trigger();
+        EXPECT_EQ(program.Overwrite.Asked().size(), changed ? 1 : 0);
+        EXPECT_EQ(ReadFile(page), "x<html>\n");
+    }
 }
 
 // A save in place cut short by a kill left the file's old bytes kept in the

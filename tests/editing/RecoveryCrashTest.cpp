@@ -106,8 +106,8 @@ void Tell(int pipe, const std::string& line) {
         recovery.Closed(model.Buffer().Caret());
         pendingSince.reset();
     };
-    session.CommandSteps().OnStarted = [&](const std::string& file) {
-        recovery.SetOwnFile(file, model.OwnFileText());
+    session.CommandSteps().OnStarted = [&](const std::string&) {
+        recovery.SetOwnFile(model.OwnFileOnDisk());
     };
     std::mt19937 random(seed);
     for (int step = 0; step < TSession::Steps && !session.Done(); ++step) {

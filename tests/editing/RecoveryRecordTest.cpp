@@ -90,7 +90,7 @@ TRestored Restore(const TFolder& folder, const std::string& name) {
     TLineStore store;
     const TRestoredDocument document = RestoreRecord(folder, name, store);
     return {StateOf(store, document.Caret), store.Encoding(), store.CrLfLineEnds(),
-            document.OwnFile};
+            document.OwnFile.Name};
 }
 
 // The one record in folder, whether or not it is being written.
@@ -133,7 +133,7 @@ TEST(RecoveryRecord, ARestoreGivesTheDocumentAsItStoodAtTheLastFlush) {
             document.Store().SetEncoding(c.encoding);
             for (const std::string& line : c.lines) document.Store().Add(line);
             document.Store().SetCrLfLineEnds(c.crLf);
-            document.Recovery().SetOwnFile("/home/user/page.html");
+            document.Recovery().SetOwnFile({"/home/user/page.html", {}});
             for (int step = 0; step < 30; ++step) {
                 document.Step();
                 if (step % 7 != 6) continue;
@@ -236,7 +236,7 @@ TEST(RecoveryRecord, ABaseCopiedFromTheOwnFileRestoresExactlyWhateverBecomesOfTh
             WriteBytes(page, std::string("<p>\xEF\xF0\xE8\r\n\r\nx\0y\r\n", 15));
             TRecordedDocument document(temp / "recovery", seed);
             document.Store().LoadFile(page);
-            document.Recovery().SetOwnFile(page, StampOnDisk(page));
+            document.Recovery().SetOwnFile({page, StampOnDisk(page), true});
             if (c.fate == TFileFate::WrittenBeforeTheFirstEdit) Befall(c.fate, page);
             document.Step();
             if (c.fate != TFileFate::WrittenBeforeTheFirstEdit) Befall(c.fate, page);
@@ -275,7 +275,7 @@ TEST(RecoveryRecord, ACopyOfAFileWrittenMeanwhileIsLost) {
 
     TRecordedDocument document(temp / "recovery", 3);
     document.Store().LoadFile(page);
-    document.Recovery().SetOwnFile(page, StampOnDisk(page));
+    document.Recovery().SetOwnFile({page, StampOnDisk(page), true});
     document.Step();
     document.Write();
     const std::string name = OnlyRecord(folder);
@@ -303,10 +303,8 @@ TEST(RecoveryRecord, TheOwnFileStandsForTheTextOnlyWhenItReadsBackAsTheLines) {
             reread.LoadFile(temp / "page.html");
             std::vector<std::string> readLines;
             for (int i = 0; i < reread.Count(); ++i) readLines.emplace_back(reread.GetLine(i));
-            EXPECT_EQ(model.OwnFileText().has_value(), readLines == lines);
-            if (model.OwnFileText()) {
-                EXPECT_EQ(*model.OwnFileText(), StampOnDisk(temp / "page.html"));
-            }
+            EXPECT_EQ(model.OwnFileOnDisk().ReadsBackAsLines, readLines == lines);
+            EXPECT_EQ(model.OwnFileOnDisk().Stamp, StampOnDisk(temp / "page.html"));
         }
     }
 }
