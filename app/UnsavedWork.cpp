@@ -15,6 +15,11 @@ QString ShownName(const QString& ownFile) {
     return ownFile.isEmpty() ? QStringLiteral("без имени") : QStringLiteral("«%1»").arg(ownFile);
 }
 
+int& FlushDelay() {
+    static int delayMs = TUnsavedWork::FlushDelayMs;
+    return delayMs;
+}
+
 }  // namespace
 
 TUnsavedWork::TUnsavedWork(TEditArea& area, const QString& folderPath, QWidget* window)
@@ -26,9 +31,11 @@ TUnsavedWork::TUnsavedWork(TEditArea& area, const QString& folderPath, QWidget* 
     fRecovery.OnFailed = [this](const std::string& reason) { TellOff(reason); };
     fArea.OnEdited = [this](const TTextEdit& edit) { Edited(edit); };
     fFlushTimer.setSingleShot(true);
-    fFlushTimer.setInterval(FlushDelayMs);
+    fFlushTimer.setInterval(FlushDelay());
     connect(&fFlushTimer, &QTimer::timeout, this, &TUnsavedWork::Flush);
 }
+
+void TUnsavedWork::SetFlushDelay(int ms) { FlushDelay() = ms > 0 ? ms : FlushDelayMs; }
 
 QString TUnsavedWork::FolderPath() {
     return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +

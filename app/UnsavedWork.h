@@ -35,6 +35,9 @@ class TUnsavedWork : public QObject {
     static QString FolderPath();
     // How long an edit waits to be written out.
     static constexpr int FlushDelayMs = 1000;
+    // Windows made after this wait ms instead, so that a test can kill the
+    // program many times over; 0 puts FlushDelayMs back.
+    static void SetFlushDelay(int ms);
 
   private:
     void Edited(const TTextEdit& edit);

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 
+#include "CrashingProgram.h"
 #include "EditArea.h"
 #include "ErrorBox.h"
 #include "ErrorGuard.h"
@@ -71,6 +72,8 @@ const std::map<QString, std::function<int()>> Scenarios = {
      [] { return CloseMainWindow([] { Form1->MenuItem7->trigger(); }); }},
     {QStringLiteral("close-button"),
      [] { return CloseMainWindow([] { Form1->windowHandle()->close(); }); }},
+    {QStringLiteral("crashing-program"),
+     [] { return RunCrashingProgram(QApplication::arguments()); }},
 };
 
 }  // namespace

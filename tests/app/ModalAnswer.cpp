@@ -2,8 +2,8 @@
 
 #include <QApplication>
 
-TModalAnswer::TModalAnswer(std::function<void(QWidget& modal)> answer)
-    : fAnswer(std::move(answer)) {
+TModalAnswer::TModalAnswer(std::function<void(QWidget& modal)> answer, TWindows windows)
+    : fAnswer(std::move(answer)), fWindows(windows) {
     fPoll.setInterval(5);
     QObject::connect(&fPoll, &QTimer::timeout, [this] { Poll(); });
     fPoll.start();
@@ -12,7 +12,7 @@ TModalAnswer::TModalAnswer(std::function<void(QWidget& modal)> answer)
 void TModalAnswer::Poll() {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || !modal->isVisible()) return;
-    fPoll.stop();
+    if (fWindows == NextWindow) fPoll.stop();
     fAnswered = true;
     fAnswer(*modal);
 }

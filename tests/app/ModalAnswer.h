@@ -6,13 +6,17 @@
 #include <QWidget>
 #include <functional>
 
-// Answers the next modal window that opens, from inside the event loop it
-// runs, as a person at the screen would; the answer must close the window.
-// Watching stops when the answer has run or this object goes, so an answer
-// never meant for it cannot reach a later test's window.
+// Answers the next modal window that opens, or each one, from inside the
+// event loop it runs, as a person at the screen would; the answer must close
+// the window. Watching stops when the answer has run once, unless each window
+// is to be answered, or when this object goes, so an answer never meant for
+// it cannot reach a later test's window.
 class TModalAnswer {
   public:
-    explicit TModalAnswer(std::function<void(QWidget& modal)> answer);
+    enum TWindows { NextWindow, EachWindow };
+
+    explicit TModalAnswer(std::function<void(QWidget& modal)> answer,
+                          TWindows windows = NextWindow);
     TModalAnswer(const TModalAnswer&) = delete;
     TModalAnswer& operator=(const TModalAnswer&) = delete;
 
@@ -22,6 +26,7 @@ class TModalAnswer {
     void Poll();
 
     std::function<void(QWidget& modal)> fAnswer;
+    TWindows fWindows;
     QTimer fPoll;
     bool fAnswered = false;
 };

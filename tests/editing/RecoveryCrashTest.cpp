@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <optional>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "CoordPrinter.h"
 #include "DocumentState.h"
 #include "Errors.h"
+#include "KilledChild.h"
 #include "Recovery.h"
 #include "TempFolder.h"
 
@@ -79,11 +79,6 @@ std::vector<TDocumentState> StatesOf(unsigned seed, const std::string& openPath)
     return states;
 }
 
-void Tell(int pipe, const std::string& line) {
-    const std::string message = line + "\n";
-    if (::write(pipe, message.data(), message.size()) < 0) std::_Exit(3);
-}
-
 // The child: runs the session with its record, writing the record out as the
 // program does, and after a quiet spell tells the step it rests at and the
 // record it wrote.
@@ -117,7 +112,7 @@ void Tell(int pipe, const std::string& line) {
             std::this_thread::sleep_for(FlushDelay);
             flush();
             recovery.Wait();
-            Tell(pipe, "quiet " + std::to_string(step + 1) + " " + recovery.RecordName());
+            Tell(pipe, QuietMessage({step + 1, recovery.RecordName()}));
             std::this_thread::sleep_for(FlushDelay);
             Tell(pipe, "editing");
         }
@@ -126,25 +121,11 @@ void Tell(int pipe, const std::string& line) {
     std::_Exit(0);
 }
 
-struct TQuiet {
-    int Step = -1;
-    std::string Record;
-};
-
-// The quiet spell the child was killed in, if it was.
-std::optional<TQuiet> KilledInQuiet(int pipe) {
+std::string ReadAll(int pipe) {
     std::string told;
     char buffer[4096];
     for (ssize_t n; (n = ::read(pipe, buffer, sizeof buffer)) > 0;) told.append(buffer, n);
-    std::optional<TQuiet> quiet;
-    std::istringstream lines(told);
-    for (std::string word; lines >> word;) {
-        quiet.reset();
-        if (word != "quiet") continue;
-        quiet.emplace();
-        lines >> quiet->Step >> quiet->Record;
-    }
-    return quiet;
+    return told;
 }
 
 void KillAtRandom(unsigned seed, const std::string& folder) {
@@ -162,7 +143,7 @@ void KillAtRandom(unsigned seed, const std::string& folder) {
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
-    const std::optional<TQuiet> quiet = KilledInQuiet(pipes[0]);
+    const std::optional<TQuiet> quiet = KilledInQuiet(ReadAll(pipes[0]));
     ::close(pipes[0]);
 
     const std::vector<TDocumentState> states = StatesOf(seed, folder + "-replayed.html");
@@ -189,8 +170,7 @@ void KillAtRandom(unsigned seed, const std::string& folder) {
 }
 
 TEST(RecoveryCrash, EveryRecordAKillLeavesRestoresAStateTheDocumentPassedThrough) {
-    const char* const kills = std::getenv("VELMORA_CRASH_KILLS");
-    const int count = kills ? std::atoi(kills) : 200;
+    const int count = KillCount("VELMORA_CRASH_KILLS", 200);
     for (int kill = 0; kill < count; ++kill) {
         SCOPED_TRACE("seed " + std::to_string(kill + 1));
         const TTempFolder temp;

@@ -4,11 +4,11 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QKeySequence>
 #include <QTest>
 #include <optional>
 
 #include "HTMLHighlighter.h"
+#include "KeyPress.h"
 
 std::vector<std::string> LinesOf(const TLineStore& store) {
     std::vector<std::string> lines;
@@ -32,17 +32,7 @@ std::vector<std::string> TKeyArea::Steps(std::string_view script) {
     return steps;
 }
 
-void TKeyArea::Step(const std::string& step) {
-    if (step.front() == '[') {
-        for (QChar c : QString::fromUtf8(step.substr(1, step.size() - 2)))
-            QTest::sendKeyEvent(QTest::Click, &area, Qt::Key(c.toUpper().unicode()), QString(c),
-                                Qt::NoModifier);
-        return;
-    }
-    const QKeySequence sequence = QKeySequence::fromString(QString::fromStdString(step));
-    ASSERT_EQ(sequence.toString().toStdString(), step) << "not a key as Qt names it";
-    QTest::keyClick(&area, sequence[0].key(), sequence[0].keyboardModifiers());
-}
+void TKeyArea::Step(const std::string& step) { PressKey(area, step); }
 
 QPoint Cell(TEditArea& area, TBufferCoord place) {
     return area.PointOf(place) + QPoint(1, area.LineHeight() / 2);

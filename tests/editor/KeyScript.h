@@ -45,9 +45,7 @@ class TWholeLineHighlighter final : public TCustomHighlighter {
 
 // An editing area, never shown, driven by real key events.
 //
-// A script is a list of steps separated by spaces: a key as Qt writes it
-// ("Ctrl+Shift+Left", "Shift+Tab", "Alt+Shift+Backspace"), or text in
-// brackets, typed one key press per character ("[a b]").
+// A script is a list of steps separated by spaces, each as PressKey takes it.
 class TKeyArea {
   public:
     explicit TKeyArea(const std::vector<std::string>& lines);

@@ -20,6 +20,7 @@
 #include "Clipboard.h"
 #include "HTMLHighlighter.h"
 #include "KeyScript.h"
+#include "RandomKeys.h"
 
 // The editing area repaints only the lines a change names. These tests show
 // a shown area to the offscreen platform, run commands on it with the event
@@ -146,35 +147,6 @@ struct TScreenStep {
     }
 };
 
-// mt19937 gives the same numbers everywhere for a seed, unlike the standard
-// distributions, so a seed names one run on every machine.
-class TRandom {
-  public:
-    explicit TRandom(std::uint32_t seed) : fEngine(seed) {}
-    int Below(int bound) { return static_cast<int>(fEngine() % static_cast<unsigned>(bound)); }
-    int Between(int low, int high) { return low + Below(high - low + 1); }
-    bool Percent(int percent) { return Below(100) < percent; }
-    template <class T, std::size_t N>
-    const T& Pick(const T (&items)[N]) {
-        return items[Below(N)];
-    }
-
-  private:
-    std::mt19937 fEngine;
-};
-
-// Pieces that open and close comments, tags, values and ASP blocks, so that a
-// piece typed on one line changes the colours of the lines after it; and
-// characters that a desktop's fallback fonts draw taller than the row.
-const char* const HtmlPieces[] = {
-    "<!--",  "-->", "<b>",   "</b>",     "<td class=\"x\">",
-    "=\"",   "\"",  "'",     "&amp;",    "<%",
-    "%>",    "x",   "ab cd", "<",        ">",
-    "-",     " ",   "  ",    "<a href=", "привет",
-    "</td>", "<p>", "&lt",   "=",        "<!-- c -->",
-    "中文",  "😀",
-};
-
 std::string RandomLine(TRandom& random, int pieces) {
     std::string line;
     for (int i = 0; i < pieces; ++i) line += random.Pick(HtmlPieces);
@@ -204,33 +176,13 @@ std::string RandomMultiLineText(TRandom& random) {
     return text;
 }
 
-const char* const DeletionKeys[] = {"Del",    "Backspace", "Ctrl+Y",         "Ctrl+Shift+Y",
-                                    "Ctrl+X", "Shift+Del", "Ctrl+Backspace", "Ctrl+T"};
-const char* const MovementKeys[] = {"Left",      "Right",       "Up",          "Down",
-                                    "Home",      "End",         "Ctrl+Home",   "Ctrl+End",
-                                    "PgUp",      "PgDown",      "Ctrl+Left",   "Ctrl+Right",
-                                    "Ctrl+PgUp", "Ctrl+PgDown", "Ctrl+Shift+B"};
-const char* const SelectionKeys[] = {
-    "Shift+Left",     "Shift+Right",     "Shift+Up",        "Shift+Down",
-    "Shift+Home",     "Shift+End",       "Shift+PgDown",    "Shift+PgUp",
-    "Ctrl+Shift+End", "Ctrl+Shift+Home", "Ctrl+Shift+Left", "Ctrl+Shift+Right",
-    "Ctrl+A",         "Ctrl+Shift+N",    "Ctrl+Shift+C",    "Ctrl+Shift+L"};
-const char* const OtherKeys[] = {
-    "Tab",     "Shift+Tab", "Ctrl+Shift+I", "Ctrl+Shift+U", "Ctrl+N",       "Ins",   "Ctrl+C",
-    "Ctrl+Up", "Ctrl+Down", "Ctrl+Shift+#", "Ctrl+3",       "Ctrl+Shift+!", "Ctrl+1"};
-
 TScreenStep KeyStep(std::string keys) { return {TScreenStep::Keys, std::move(keys)}; }
 
 // The next few steps: most change text, the rest move the caret, select,
 // scroll or resize, with the proportions a session of real editing has.
 std::vector<TScreenStep> RandomSteps(TRandom& random) {
     const int roll = random.Below(100);
-    if (roll < 22) {
-        std::string typed = random.Pick(HtmlPieces);
-        if (random.Percent(10))
-            for (int i = random.Between(5, 30); i > 0; --i) typed += random.Pick(HtmlPieces);
-        return {KeyStep("[" + typed + "]")};
-    }
+    if (roll < 22) return {KeyStep("[" + RandomTyping(random) + "]")};
     if (roll < 30) return {KeyStep(random.Percent(80) ? "Return" : "Ctrl+M")};
     if (roll < 45) return {KeyStep(random.Pick(DeletionKeys))};
     if (roll < 52) {
