@@ -9,8 +9,6 @@
 //
 //   keystroke_bench [corpus folder]
 
-#include <QApplication>
-#include <QImage>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -18,7 +16,7 @@
 
 #include "BenchApplication.h"
 #include "BenchCorpus.h"
-#include "EditArea.h"
+#include "BenchScreen.h"
 #include "HTMLHighlighter.h"
 #include "LineStore.h"
 
@@ -27,29 +25,6 @@ namespace {
 using namespace BenchCorpus;
 
 constexpr int Keystrokes = 41;
-
-// An editing area on a screen of its own, its caret at the end of a line.
-struct TScreen {
-    TScreen(THTMLHighlighter* highlighter, const std::string& text, int caretLine) {
-        area.SetHighlighter(highlighter);
-        area.Lines().SetText(text);
-        area.resize(1920, 1080);
-        area.show();
-        const int end = static_cast<int>(area.Lines().GetLine(caretLine).size());
-        area.Buffer().MoveCaret({caretLine, end}, false);
-        area.ExecuteCommand(ecLineEnd);
-        QApplication::processEvents();
-        Paint();
-    }
-    void Paint() { area.render(&screen); }
-    void Key(TEditCommand command, std::string_view text = {}) {
-        area.ExecuteCommand(command, text);
-        Paint();
-    }
-
-    TEditArea area;
-    QImage screen{1920, 1080, QImage::Format_RGB32};
-};
 
 struct TKeyTimes {
     double Typed;
