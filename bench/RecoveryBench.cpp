@@ -96,7 +96,7 @@ class TRecordedArea {
     TRecordedArea(TEditArea& area, const std::string& folderPath)
         : fArea(area), fFolderPath(folderPath), fRecovery(folderPath) {
         StopOnFailure(fRecovery);
-        fRecovery.SetOwnFile(area.Model().OwnFile());
+        fRecovery.SetOwnFile(area.Model().OwnFileOnDisk());
         area.OnEdited = [this](const TTextEdit& edit) {
             Timed([&] { fRecovery.Edited(edit, fArea.Lines()); });
         };
@@ -302,7 +302,7 @@ void CheckRestored(TEditArea& edited, const std::string& folderPath) {
     TLineStore lines;
     const TRestoredDocument restored = OfferAndRestore(folderPath, lines);
     if (!SameText(lines, edited.Lines()) || restored.Caret != edited.Buffer().Caret() ||
-        restored.OwnFile != edited.Model().OwnFile()) {
+        restored.OwnFile.Name != edited.Model().OwnFile()) {
         std::fprintf(stderr, "recovery_bench: the restored document differs from the edited one\n");
         std::exit(1);
     }
