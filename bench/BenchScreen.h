@@ -21,6 +21,9 @@ struct TScreen {
     // own, as a record names it.
     TScreen(THTMLHighlighter* highlighter, const std::filesystem::path& file, int caretLine) {
         area.SetHighlighter(highlighter);
+        Open(file, caretLine);
+    }
+    void Open(const std::filesystem::path& file, int caretLine) {
         area.Model().LoadDocument(file.string());
         Show(caretLine);
     }

@@ -8,9 +8,11 @@
 //   written; typing here runs faster than anyone types, so instead each turn
 //   is a run of 8 characters, about a fast typist's second, and the recorded
 //   run ends with its flush inside the timing. A median of single keystrokes
-//   would leave the flushing one out. The first edit, which writes the
-//   document into the record, is timed apart, against a keystroke without;
-//   the record it begins is on the disk before the runs are timed.
+//   would leave the flushing one out. The first edit, which begins the
+//   record, is timed apart, against a keystroke without: on a document just
+//   opened, whose record copies its file, and on one that no file holds
+//   (new, or with a CR inside a line), whose record copies the lines. The record is on the disk
+//   before the runs are timed.
 // - the bytes the record grows by per typed character beyond that first
 //   edit, with a flush every 8 characters and with one after each.
 // - offering and restoring a record of 10,000 edits of the 64 MiB corpus
@@ -143,13 +145,21 @@ struct TFirstEditTimes {
 
 // Medians of the first edit of the document with the record on, which
 // begins the record, of its flush and of the wait until it is on the disk,
-// and of a keystroke without a record, by turns. Each turn after the first
-// lets the record go, as a save does, so that its edit begins another.
+// and of a keystroke without a record, by turns. Each turn lets the record
+// go, so that its edit begins another: on the document opened again from
+// file, whose record copies the file, or else on the document as it stands,
+// which no file holds any more, whose record copies the lines.
 std::pair<TFirstEditTimes, double> FirstEditByTurns(TScreen& recorded, TRecordedArea& record,
-                                                    TScreen& plain) {
+                                                    TScreen& plain,
+                                                    const std::filesystem::path* file,
+                                                    int caretLine) {
     std::vector<double> edit, flush, onDisk, without;
     for (int run = 0; run < Runs; ++run) {
-        if (run > 0) record.Recovery().Saved();
+        record.Recovery().Saved();
+        if (file) {
+            recorded.Open(*file, caretLine);
+            record.Recovery().SetOwnFile(recorded.area.Model().OwnFileOnDisk());
+        }
         auto start = Clock::now();
         recorded.Key(ecChar, "x");
         edit.push_back(SecondsSince(start));
@@ -208,23 +218,33 @@ TKeystrokeTimes KeystrokeByTurns(TScreen& recorded, TRecordedArea& record, TScre
             (record.OwnSeconds() - ownBefore) / (TimedRuns * KeysPerFlush)};
 }
 
+void PrintFirstEdit(const char* which, const TFirstEditTimes& first, double without) {
+    std::printf(
+        "  first edit %s: %.1f ms against %.3f ms for a keystroke without (%.1f times); its flush "
+        "%.1f ms, then on the disk %.2f s later\n",
+        which, first.Edit * 1e3, without * 1e3, first.Edit / without, first.Flush * 1e3,
+        first.OnDisk);
+}
+
 void BenchKeystroke(const char* where, const std::filesystem::path& file, int caretLine,
                     THTMLHighlighter* highlighter, const std::string& folderPath) {
     TScreen recorded(highlighter, file, caretLine);
     TScreen plain(highlighter, file, caretLine);
     TRecordedArea record(recorded.area, folderPath);
-    const auto [first, firstWithout] = FirstEditByTurns(recorded, record, plain);
+    const auto [opened, openedWithout] =
+        FirstEditByTurns(recorded, record, plain, &file, caretLine);
+    const auto [saved, savedWithout] = FirstEditByTurns(recorded, record, plain, nullptr, 0);
     const TKeystrokeTimes keystroke = KeystrokeByTurns(recorded, record, plain);
     const double ratio = keystroke.On / keystroke.Off;
     std::printf(
         "%s:\n"
         "  keystroke with the record on: %.3f ms, off: %.3f ms, ratio %.3f (target <= %.2f: %s); "
-        "the record's own calls %.1f us a key\n"
-        "  first edit, which begins the record: %.1f ms against %.3f ms for a keystroke without "
-        "(%.0f times); its flush %.1f ms, then on the disk %.2f s later\n",
+        "the record's own calls %.1f us a key\n",
         where, keystroke.On * 1e3, keystroke.Off * 1e3, ratio, KeystrokeRatioTarget,
-        Verdict(ratio <= KeystrokeRatioTarget), keystroke.Record * 1e6, first.Edit * 1e3,
-        firstWithout * 1e3, first.Edit / firstWithout, first.Flush * 1e3, first.OnDisk);
+        Verdict(ratio <= KeystrokeRatioTarget), keystroke.Record * 1e6);
+    PrintFirstEdit("just opened, the record copying the file", opened, openedWithout);
+    PrintFirstEdit("with no file that holds the text, the record copying the lines", saved,
+                   savedWithout);
 }
 
 // The bytes the record grows by per typed character, flushed every

@@ -263,6 +263,55 @@ void TLineStore::Clear() {
     fWidestLineIndex = -1;
 }
 
+void TLineStore::Rearrange(const std::vector<TLineSource>& order) {
+    if (order.size() >= static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        throw ELineStore("Too many lines: " + std::to_string(order.size()));
+    const int n = static_cast<int>(order.size());
+    std::vector<bool> kept(fCount);
+    std::uint64_t freshBytes = 0;
+    for (const TLineSource& source : order) {
+        if (source.Index < 0) {
+            freshBytes += source.Text.size();
+        } else {
+            CheckIndex(source.Index);
+            if (kept[source.Index])
+                throw ELineStore("Line " + std::to_string(source.Index) + " placed twice");
+            kept[source.Index] = true;
+        }
+    }
+    auto* records = static_cast<TLineRec*>(LargeMemory::Allocate(RecordBytes(n)));
+    int placed = 0;
+    try {
+        TTextChunkFiller filler(freshBytes);
+        for (; placed < n; ++placed) {
+            const TLineSource& source = order[placed];
+            if (source.Index >= 0) continue;
+            records[placed] = FreshRecord(filler.Store(source.Text));
+        }
+    } catch (...) {
+        for (int i = 0; i < placed; ++i)
+            if (order[i].Index < 0) records[i].Text.Release();
+        LargeMemory::Free(records, RecordBytes(n));
+        throw;
+    }
+    for (int i = 0; i < n; ++i) {
+        if (order[i].Index < 0) continue;
+        records[i] = fLines[order[i].Index];
+        records[i].Range = NullRange;
+    }
+    Bracketed([&] {
+        for (int i = 0; i < fCount; ++i)
+            if (!kept[i]) fLines[i].Text.Release();
+        LargeMemory::Free(fLines, RecordBytes(fCapacity));
+        const int oldCount = std::exchange(fCount, n);
+        fLines = records;
+        fCapacity = n;
+        fWidestLineIndex = -1;
+        if (oldCount > 0) SendCleared(oldCount);
+        if (n > 0) SendGrown(TTextChange::Added, 0, 0);
+    });
+}
+
 void TLineStore::Exchange(int index1, int index2) {
     CheckIndex(index1);
     CheckIndex(index2);

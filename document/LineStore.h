@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "FileStamp.h"
 #include "LineRec.h"
@@ -22,6 +23,13 @@ class TTextFileWriter;
 // when the update depth leaves 0, OnChanged when it returns to 0, so an outer
 // BeginUpdate/EndUpdate turns many changes into one pair. Every index is
 // checked before anything changes, so a failed call leaves the store as it was.
+// One line of a rearranged store: a line the store holds, by its index, or,
+// when Index is negative, new bytes.
+struct TLineSource {
+    int Index = -1;
+    std::string_view Text;
+};
+
 class TLineStore {
   public:
     using TStoreEvent = std::function<void(TLineStore&)>;
@@ -77,6 +85,13 @@ class TLineStore {
     // Replaces every line by the lines of text; CR LF and LF CR each end one
     // line, CR CR and LF LF two.
     void SetText(std::string_view text);
+    // Replaces every line by the lines order names, in that order: a line of
+    // the store keeps its bytes where they lie, and goes in as it is, its
+    // range slot waiting for the scan; the lines order leaves out go. Each
+    // index may come once. A change of many lines thus costs one pass over
+    // them, not one for each line it moves. Tells of it as a clearing and an
+    // adding of every line.
+    void Rearrange(const std::vector<TLineSource>& order);
 
     // The line's bytes, empty outside the store. The view's data is followed
     // by a NUL byte and stays valid until the line is changed or removed.

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "Errors.h"
+#include "ReplayedLines.h"
 #include "ScopeGuard.h"
 #include "TextBetween.h"
-#include "TextChanges.h"
 #include "UndoStack.h"
 
 namespace {
@@ -38,7 +38,7 @@ bool IsEmptyStore(const TLineStore& lines) { return lines.Count() == 0; }
 class TReplay {
   public:
     TReplay(const TFolder& folder, const std::string& name, TLineStore& lines)
-        : fFolder(folder), fName(name), fLines(lines), fChanges(lines) {}
+        : fFolder(folder), fName(name), fLines(lines) {}
 
     void Take(std::string_view piece) {
         if (fStopped) return;
@@ -60,6 +60,7 @@ class TReplay {
     TRestoredDocument Finish() {
         if (!fBegun) throw ERecoveryError("The recovery record is damaged");
         StartEditing();
+        if (fEdited) fEdits->Into(fLines);
         if (fEmptyStore && fLines.Count() == 1 && fLines.GetLine(0).empty()) fLines.Clear();
         return fDocument;
     }
@@ -74,7 +75,7 @@ class TReplay {
         fLines.Clear();
         if (begin->BaseFileSize) {
             LoadBaseFile(fFolder, fName, *begin->BaseFileSize, fLines);
-            fEditing = true;
+            fEdits.emplace(fLines);
         }
         // The bytes read the same in any encoding; the document's is the one
         // it had, not one guessed again.
@@ -85,16 +86,16 @@ class TReplay {
 
     // Base text after an edit was never written: the record is damaged.
     void Text(std::string_view piece) {
-        if (fEditing) return Stop();
+        if (fEdits) return Stop();
         fBase.append(ReadText(piece));
     }
 
     // The base text is complete once the first edit or caret follows it.
     void StartEditing() {
-        if (fEditing) return;
-        fEditing = true;
+        if (fEdits) return;
         fLines.InsertLines(0, fBase);
         fBase = std::string();
+        fEdits.emplace(fLines);
     }
 
     void Edit(std::string_view piece) {
@@ -103,7 +104,8 @@ class TReplay {
         if (!edit || !Holds(edit->Start) || !Holds(edit->RemovedEnd) ||
             edit->RemovedEnd < edit->Start)
             return Stop();
-        fChanges.Apply(edit->Start, edit->RemovedEnd, edit->Inserted, false);
+        fEdits->Apply(edit->Start, edit->RemovedEnd, edit->Inserted);
+        fEdited = true;
     }
 
     void Caret(std::string_view piece) {
@@ -116,18 +118,19 @@ class TReplay {
 
     // Whether place lies on the text: an edit that does not was never made.
     bool Holds(TBufferCoord place) const {
-        return place.Line >= 0 && place.Line < fLines.ShownCount() && place.Byte >= 0 &&
-               place.Byte <= static_cast<int>(fLines.GetLine(place.Line).size());
+        return place.Line >= 0 && place.Line < std::max(fEdits->Count(), 1) && place.Byte >= 0 &&
+               place.Byte <= static_cast<int>(fEdits->Line(place.Line).size());
     }
 
     const TFolder& fFolder;
     const std::string& fName;
     TLineStore& fLines;
-    TTextChanges fChanges;
+    // The base text's lines under the edits, once the base is whole.
+    std::optional<TReplayedLines> fEdits;
     TRestoredDocument fDocument;
     std::string fBase;
     bool fBegun = false;
-    bool fEditing = false;
+    bool fEdited = false;
     bool fStopped = false;
     bool fEmptyStore = false;
 };

@@ -27,6 +27,18 @@ struct OperationCase {
 };
 
 const OperationCase OperationCases[] = {
+    {"Rearrange keeps, moves, drops and adds lines",
+     {"a", "b", "c"},
+     [](TLineStore& s) {
+         s.Rearrange({{2, {}}, {-1, "x"}, {0, {}}});
+     },
+     {"c", "x", "a"},
+     "changing, cleared, added 0, changed"},
+    {"Rearrange to nothing",
+     {"a"},
+     [](TLineStore& s) { s.Rearrange({}); },
+     {},
+     "changing, cleared, changed"},
     {"Add appends",
      {"a"},
      [](TLineStore& s) { s.Add("b"); },
@@ -207,6 +219,16 @@ const BadIndexCase BadIndexCases[] = {
      "Invalid line edit at byte 0 of line 1"},
     {"EditLine removing past the line's end", [](TLineStore& s) { s.EditLine(1, 1, 1, "x"); },
      "Invalid line edit at byte 1 of line 1"},
+    {"Rearrange naming a line twice",
+     [](TLineStore& s) {
+         s.Rearrange({{1, {}}, {1, {}}});
+     },
+     "Line 1 placed twice"},
+    {"Rearrange naming a line past Count",
+     [](TLineStore& s) {
+         s.Rearrange({{-1, "x"}, {2, {}}});
+     },
+     "Invalid stringlist index 2"},
 };
 
 TEST(LineStoreErrors, BadIndexOrByteRaisesAndChangesNothing) {
