@@ -63,8 +63,7 @@ std::string& TReplayedLines::MadeLine(int line) {
     return fMade[~ref];
 }
 
-void TReplayedLines::Apply(TBufferCoord start, TBufferCoord removedEnd,
-                           std::string_view inserted) {
+void TReplayedLines::Apply(TBufferCoord start, TBufferCoord removedEnd, std::string_view inserted) {
     const bool inOneLine = start.Line == removedEnd.Line && start.Line < fCount &&
                            inserted.find('\n') == std::string_view::npos;
     if (inOneLine) {
