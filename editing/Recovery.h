@@ -15,7 +15,8 @@
 #include "TextEdit.h"
 
 // Keeps a recovery record of a document for as long as it holds unsaved
-// edits: the first edit begins one, with the text as it then stands, and
+// edits: the first edit begins one, from a copy of the own file when that
+// file holds the text before it, else with the text as it then stands, and
 // each edit after it is appended. Writing out is the caller's to time (at
 // most once a second, and when the program ends), so that typing costs no
 // system call a key. A record that cannot be kept turns recovery off and is
