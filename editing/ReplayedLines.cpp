@@ -87,24 +87,26 @@ void TReplayedLines::Apply(TBufferCoord start, TBufferCoord removedEnd, std::str
     Splice(start.Line, removed, refs);
 }
 
+// Erasing leaves place where the refs go: inside its block, at the block's
+// end, or at the start of the block after one that emptied.
 void TReplayedLines::Splice(int line, int count, const std::vector<TRef>& refs) {
-    for (int i = 0; i < count; ++i) {
-        const TRef ref = RefOf(line + i);
-        if (IsMade(ref)) fMade[~ref] = std::string();
-    }
-    EraseFrom(PlaceOf(line), count);
-    InsertAt(PlaceOf(line), refs);
+    const TPlace place = PlaceOf(line);
+    EraseFrom(place, count);
+    InsertAt(place, refs);
     fCount += static_cast<int>(refs.size()) - count;
 }
 
 void TReplayedLines::EraseFrom(TPlace place, int count) {
     while (count > 0) {
         std::vector<TRef>& block = fBlocks[place.Block];
-        const auto erased = std::min<std::size_t>(count, block.size() - place.Offset);
-        block.erase(block.begin() + place.Offset, block.begin() + place.Offset + erased);
+        const auto first = block.begin() + static_cast<std::ptrdiff_t>(place.Offset);
+        const auto erased = std::min<std::ptrdiff_t>(count, block.end() - first);
+        for (auto ref = first; ref != first + erased; ++ref)
+            if (IsMade(*ref)) fMade[~*ref] = std::string();
+        block.erase(first, first + erased);
         count -= static_cast<int>(erased);
         if (block.empty())
-            fBlocks.erase(fBlocks.begin() + place.Block);
+            fBlocks.erase(fBlocks.begin() + static_cast<std::ptrdiff_t>(place.Block));
         else
             ++place.Block;
         place.Offset = 0;
