@@ -14,3 +14,9 @@ std::optional<TFileStamp> StampOnDisk(const std::string& fileName) {
     if (::stat(fileName.c_str(), &info) != 0) return std::nullopt;
     return TFileStamp::Of(info);
 }
+
+std::optional<TFileStamp> StampOfOpen(int file) {
+    struct stat info {};
+    if (::fstat(file, &info) != 0) return std::nullopt;
+    return TFileStamp::Of(info);
+}

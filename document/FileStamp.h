@@ -26,3 +26,6 @@ struct TFileStamp {
 // The stamp of the file fileName leads to, a symbolic link followed as saving
 // follows it; none when there is no file there to look at.
 std::optional<TFileStamp> StampOnDisk(const std::string& fileName);
+// The stamp of the open file: the one a descriptor holds, whatever its name
+// leads to by now. None when it cannot be read.
+std::optional<TFileStamp> StampOfOpen(int file);

@@ -242,7 +242,7 @@ TFileStamp TSaveTarget::CommitTemporary() {
 // The stamp is taken from the file still open, not by its name: once the
 // file is let go, another program may already have put something else there.
 TFileStamp TSaveTarget::Stamp() const {
-    struct stat info {};
-    if (::fstat(fFile.Get(), &info) != 0) throw WriteError();
-    return TFileStamp::Of(info);
+    const std::optional<TFileStamp> stamp = StampOfOpen(fFile.Get());
+    if (!stamp) throw WriteError();
+    return *stamp;
 }

@@ -1,7 +1,6 @@
 #include "RecoveryBase.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <string_view>
@@ -12,12 +11,6 @@
 #include "TextFileReader.h"
 
 namespace {
-
-std::optional<TFileStamp> StampOf(const TFileDescriptor& file) {
-    struct stat info {};
-    if (::fstat(file.Get(), &info) != 0) return std::nullopt;
-    return TFileStamp::Of(info);
-}
 
 // The name of a record's file with the suffix from given way to the suffix to.
 std::string Resuffixed(const std::string& name, std::string_view from, std::string_view to) {
@@ -34,7 +27,7 @@ TRecoveryBase::TRecoveryBase(TFileDescriptor ownFile, const TFileStamp& stamp)
 std::unique_ptr<TRecoveryBase> TRecoveryBase::Opened(const std::string& ownFile,
                                                      const TFileStamp& stamp) {
     TFileDescriptor file(::open(ownFile.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (!file.IsOpen() || StampOf(file) != stamp) return nullptr;
+    if (!file.IsOpen() || StampOfOpen(file.Get()) != stamp) return nullptr;
     return std::unique_ptr<TRecoveryBase>(new TRecoveryBase(std::move(file), stamp));
 }
 
@@ -46,7 +39,7 @@ void TRecoveryBase::MakeCopyFile(const TFolder& folder, const std::string& recor
 
 bool TRecoveryBase::Copy() {
     const bool copied = CopyFileBytes(fOwnFile.Get(), fCopy.Get(), fStamp.Size) &&
-                        StampOf(fOwnFile) == fStamp && fCopy.Sync();
+                        StampOfOpen(fOwnFile.Get()) == fStamp && fCopy.Sync();
     fOwnFile = {};
     fCopy = {};
     fState = copied ? TState::Copied : TState::Lost;

@@ -118,7 +118,7 @@ class TReplay {
 
     // Whether place lies on the text: an edit that does not was never made.
     bool Holds(TBufferCoord place) const {
-        return place.Line >= 0 && place.Line < std::max(fEdits->Count(), 1) && place.Byte >= 0 &&
+        return place.Line >= 0 && place.Line < fEdits->ShownCount() && place.Byte >= 0 &&
                place.Byte <= static_cast<int>(fEdits->Line(place.Line).size());
     }
 

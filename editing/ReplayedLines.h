@@ -19,6 +19,8 @@ class TReplayedLines {
     explicit TReplayedLines(const TLineStore& store);
 
     int Count() const { return fCount; }
+    // Lines as the caret sees them: an empty store shows one empty line.
+    int ShownCount() const { return fCount > 0 ? fCount : 1; }
     // The line's bytes; an empty store shows one empty line.
     std::string_view Line(int index) const;
     // At start, the text up to removedEnd gives way to inserted, whose '\n'
