@@ -569,6 +569,22 @@ void TEditBuffer::DropSelection(TBufferCoord at, bool copy) {
     });
 }
 
+void TEditBuffer::ReplaceText(TBufferCoord start, TBufferCoord end, std::string_view bytes) {
+    // A step of its own, never joined to typing before or after it.
+    fUndo.BreakGroup();
+    AsOneStep([&] { Write(start, end, bytes, TChangeKind::Other, false); });
+    fUndo.BreakGroup();
+}
+
+TBufferCoord TEditBuffer::NearestPlace(const TLinePlace& place) const {
+    const int line = static_cast<int>(std::clamp<long long>(place.Line, 1, LineCount()) - 1);
+    if (!place.Column) return {line, 0};
+    const int lastColumn = ColumnOf({line, LineSize(line)});
+    const int column =
+        static_cast<int>(std::clamp<long long>(*place.Column, 1, lastColumn + 1) - 1);
+    return PlaceAt(line, column);
+}
+
 void TEditBuffer::Undo() {
     if (!fUndo.CanUndo()) return;
     TUndoStep& step = fUndo.TakeUndo();
@@ -587,13 +603,18 @@ void TEditBuffer::Redo() {
 
 void TEditBuffer::Edit(TBufferCoord start, TBufferCoord end, std::string_view bytes,
                        TChangeKind kind) {
+    Write(start, end, bytes, kind, Options.TrimTrailingSpaces);
+}
+
+void TEditBuffer::Write(TBufferCoord start, TBufferCoord end, std::string_view bytes,
+                        TChangeKind kind, bool trim) {
     if (bytes.empty() && start.Line == end.Line && TextBetween(fLines, start, end).empty()) return;
     const TSelection selectionBefore = fSelection;
     const int startByte = std::min(start.Byte, LineSize(start.Line));
     // The filler spaces before the new text keep it on the start line.
     TBufferCoord caretAfter = CoordAfter({start.Line, startByte}, bytes);
     if (caretAfter.Line == start.Line) caretAfter.Byte += start.Byte - startByte;
-    TEditChange change = fChanges.Apply(start, end, bytes, Options.TrimTrailingSpaces);
+    TEditChange change = fChanges.Apply(start, end, bytes, trim);
     // The new text may join the bytes around it into other characters: the
     // caret then goes past what was typed, and stays before what was deleted.
     TBufferCoord caret = Clamped(caretAfter);

@@ -8,6 +8,7 @@
 #include "BufferCoord.h"
 #include "ColumnMarks.h"
 #include "EditOptions.h"
+#include "LinePlace.h"
 #include "LineStore.h"
 #include "Selection.h"
 #include "SelectionShape.h"
@@ -128,6 +129,14 @@ class TEditBuffer {
     // caret there.
     void DropSelection(TBufferCoord at, bool copy);
 
+    // Replaces start to end by bytes as one undo step of its own, trimming
+    // nothing, and puts the caret after them: what the find bar's Replace
+    // and Replace all write, wherever the matches lie.
+    void ReplaceText(TBufferCoord start, TBufferCoord end, std::string_view bytes);
+    // The caret place nearest to a line and a column counted from 1: on a
+    // line of the document, within its text.
+    TBufferCoord NearestPlace(const TLinePlace& place) const;
+
     void Undo();
     void Redo();
 
@@ -156,6 +165,9 @@ class TEditBuffer {
     // Replaces start to end by bytes, records it and puts the caret after the
     // new text. Does nothing when nothing would change.
     void Edit(TBufferCoord start, TBufferCoord end, std::string_view bytes, TChangeKind kind);
+    // Edit's work, trimming the lines it writes or not.
+    void Write(TBufferCoord start, TBufferCoord end, std::string_view bytes, TChangeKind kind,
+               bool trim);
     // Types bytes that hold no line break.
     void TypeOnLine(std::string_view bytes);
     // Rewrites the lines first to last as lines, which may be more or fewer.

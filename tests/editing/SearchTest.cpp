@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CoordPrinter.h"
+#include "FindJob.h"
+#include "MatchCount.h"
+#include "MatchWalk.h"
+#include "ReplaceAllJob.h"
+#include "Replacement.h"
+#include "SearchErrors.h"
+#include "SearchPattern.h"
+#include "StoreFixtures.h"
+
+namespace {
+
+// Every match a walk from the top finds, as "line:byte-line:byte".
+std::string MatchesOf(const TLineStore& store, const TSearchPattern& pattern) {
+    std::string found;
+    TMatchWalk walk(store, pattern, {0, 0});
+    while (walk.Next()) {
+        const TSearchMatch& m = walk.Match();
+        if (!found.empty()) found += ' ';
+        found += std::to_string(m.Start.Line) + ":" + std::to_string(m.Start.Byte) + "-" +
+                 std::to_string(m.End.Line) + ":" + std::to_string(m.End.Byte);
+    }
+    return found;
+}
+
+struct WalkCase {
+    const char* name;
+    std::vector<std::string> lines;
+    std::string pattern;
+    TSearchOptions options;
+    std::string matches;
+};
+
+const TSearchOptions Plain{};
+const TSearchOptions Cased{true, false, false};
+const TSearchOptions Words{false, true, false};
+const TSearchOptions Regex{false, false, true};
+const TSearchOptions CasedRegex{true, false, true};
+
+const WalkCase WalkCases[] = {
+    {"literal, case kept", {"abc Abc abc"}, "abc", Cased, "0:0-0:3 0:8-0:11"},
+    {"literal, case folded", {"abc Abc ABC"}, "abc", Plain, "0:0-0:3 0:4-0:7 0:8-0:11"},
+    {"Cyrillic folded", {"Мир мир МИР"}, "мир", Plain, "0:0-0:6 0:7-0:13 0:14-0:20"},
+    {"matches do not overlap", {"aaaa"}, "aa", Cased, "0:0-0:2 0:2-0:4"},
+    {"whole words of any script", {"мир мирный мир2 мир"}, "мир", Words, "0:0-0:6 0:28-0:34"},
+    {"pasted line break crosses lines",
+     {"ab", "cd", "ab", "c"},
+     "b\r\nc",
+     Plain,
+     "0:1-1:1 2:1-3:1"},
+    {"regex \\n crosses lines", {"<a", "href>"}, "<a\\s*\\nhref", Regex, "0:0-1:4"},
+    {"regex anchors at each line", {"ab", "ab"}, "^a", Regex, "0:0-0:1 1:0-1:1"},
+    {"regex never matches empty", {"abc"}, "x*", Regex, ""},
+    {"regex in Unicode", {"Привет, мир!"}, "[а-я]+", CasedRegex, "0:2-0:12 0:14-0:20"},
+    {"nothing in an empty document", {}, "a", Plain, ""},
+    {"an empty pattern finds nothing", {"abc"}, "", Plain, ""},
+};
+
+TEST(MatchWalk, FindsWhatASearchOfTheWholeTextFinds) {
+    for (const WalkCase& c : WalkCases) {
+        SCOPED_TRACE(c.name);
+        TLineStore store;
+        Fill(store, c.lines);
+        const TSearchPattern pattern(c.pattern, c.options, TTextEncoding::Utf8);
+        EXPECT_EQ(MatchesOf(store, pattern), c.matches);
+    }
+}
+
+TEST(FindJob, WrapsAroundTheEndOnce) {
+    TLineStore store;
+    Fill(store, {"one x", "two", "three x"});
+    const TSearchPattern pattern("x", Plain, TTextEncoding::Utf8);
+    TFindJob forward(store, pattern, {2, 7}, TSearchDirection::Forward);
+    forward.Run();
+    ASSERT_TRUE(forward.Result());
+    EXPECT_EQ(forward.Result()->Start, (TBufferCoord{0, 4}));
+    EXPECT_TRUE(forward.Wrapped());
+    TFindJob backward(store, pattern, {2, 6}, TSearchDirection::Backward);
+    backward.Run();
+    ASSERT_TRUE(backward.Result());
+    EXPECT_EQ(backward.Result()->Start, (TBufferCoord{0, 4}));
+    EXPECT_FALSE(backward.Wrapped());
+}
+
+TEST(ReplaceAllJob, ReplacesEveryMatchWithItsGroups) {
+    TLineStore store;
+    Fill(store, {"a=1, b=2", "c=3"});
+    const TSearchPattern pattern("(\\w)=(\\d)", Regex, TTextEncoding::Utf8);
+    const TReplacement replacement("$2:${1}$$", true, pattern.GroupCount(), TTextEncoding::Utf8);
+    TReplaceAllJob job(store, pattern, replacement);
+    job.Run();
+    EXPECT_EQ(job.Count(), 3);
+    EXPECT_EQ(job.Start(), (TBufferCoord{0, 0}));
+    EXPECT_EQ(job.End(), (TBufferCoord{1, 3}));
+    EXPECT_EQ(job.Bytes(), "1:a$, 2:b$\n3:c$");
+}
+
+TEST(SearchPattern, ABadExpressionSaysWhere) {
+    try {
+        TSearchPattern("ab(c", Regex, TTextEncoding::Utf8);
+        FAIL();
+    } catch (const ESearchPattern& e) {
+        EXPECT_EQ(e.Position, 5);
+        EXPECT_STREQ(e.what(), "Ошибка в регулярном выражении, позиция 5: не закрыта скобка «(»");
+    }
+}
+
+TEST(SearchPattern, RunawayMatchingStops) {
+    TLineStore store;
+    store.Add(std::string(100000, 'a') + "b");
+    const TSearchPattern pattern("(a+)+$", Regex, TTextEncoding::Utf8);
+    TMatchCount count(store, pattern, {0, 0});
+    EXPECT_THROW(count.Run(), ESearchLimit);
+}
+
+}  // namespace
