@@ -569,11 +569,42 @@ void TEditBuffer::DropSelection(TBufferCoord at, bool copy) {
     });
 }
 
+template <class Body>
+void TEditBuffer::AsStepOfItsOwn(Body&& body) {
+    fUndo.BreakGroup();
+    AsOneStep(body);
+    fUndo.BreakGroup();
+}
+
 void TEditBuffer::ReplaceText(TBufferCoord start, TBufferCoord end, std::string_view bytes) {
-    // A step of its own, never joined to typing before or after it.
-    fUndo.BreakGroup();
-    AsOneStep([&] { Write(start, end, bytes, TChangeKind::Other, false); });
-    fUndo.BreakGroup();
+    AsStepOfItsOwn([&] { Write(start, end, bytes, TChangeKind::Other, false); });
+}
+
+void TEditBuffer::ReplaceSpans(std::vector<TSpanReplacement>& spans) {
+    // Each span is written where the ones before it moved it: their line
+    // breaks shift the lines after them, and on the line where the one
+    // before ended, its new length shifts the bytes after it.
+    int lineShift = 0;
+    TBufferCoord lastEnd{-1, 0};
+    TBufferCoord lastNewEnd;
+    const auto moved = [&](TBufferCoord place) {
+        if (place.Line == lastEnd.Line)
+            return TBufferCoord{lastNewEnd.Line, place.Byte - lastEnd.Byte + lastNewEnd.Byte};
+        return TBufferCoord{place.Line + lineShift, place.Byte};
+    };
+    AsStepOfItsOwn([&] {
+        for (TSpanReplacement& span : spans) {
+            const TBufferCoord start = moved(span.Start);
+            const TBufferCoord end = moved(span.End);
+            Write(start, end, span.Bytes, TChangeKind::Other, false);
+            lastNewEnd = CoordAfter(start, span.Bytes);
+            lineShift += lastNewEnd.Line - end.Line;
+            lastEnd = span.End;
+            // Written, the bytes live in the store; the span's copy goes at
+            // once, so that a replace of a whole file holds it twice at most.
+            std::string().swap(span.Bytes);
+        }
+    });
 }
 
 TBufferCoord TEditBuffer::NearestPlace(const TLinePlace& place) const {

@@ -12,6 +12,7 @@
 #include "LineStore.h"
 #include "Selection.h"
 #include "SelectionShape.h"
+#include "SpanReplacement.h"
 #include "TextChanges.h"
 #include "UndoStack.h"
 #include "Words.h"
@@ -133,6 +134,10 @@ class TEditBuffer {
     // nothing, and puts the caret after them: what the find bar's Replace
     // and Replace all write, wherever the matches lie.
     void ReplaceText(TBufferCoord start, TBufferCoord end, std::string_view bytes);
+    // Replace all: each span, in the document's order and starting where
+    // the one before ends or later, gives way to its bytes, which are let go
+    // once written; one undo step of its own, and the caret after the last.
+    void ReplaceSpans(std::vector<TSpanReplacement>& spans);
     // The caret place nearest to a line and a column counted from 1: on a
     // line of the document, within its text.
     TBufferCoord NearestPlace(const TLinePlace& place) const;
@@ -162,6 +167,9 @@ class TEditBuffer {
     // Runs body as one undo step that ends with the selection body leaves.
     template <class Body>
     void AsOneStep(Body&& body);
+    // The same as a step that joins no other, before or after it.
+    template <class Body>
+    void AsStepOfItsOwn(Body&& body);
     // Replaces start to end by bytes, records it and puts the caret after the
     // new text. Does nothing when nothing would change.
     void Edit(TBufferCoord start, TBufferCoord end, std::string_view bytes, TChangeKind kind);

@@ -2,19 +2,22 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "BufferCoord.h"
 #include "LineStore.h"
 #include "MatchWalk.h"
 #include "Replacement.h"
 #include "SearchPattern.h"
+#include "SpanReplacement.h"
 
 // Replace all, made ready a stretch at a time without touching the document:
 // every match from the top, found as a count finds them, gives way to its
-// replacement. The result is one change, the text from the first match's
-// start to the last match's end and what takes its place, which the editing
-// commands then make as one step. A job stopped before it is done has
-// changed nothing.
+// replacement. Matches close to each other go into one span with the text
+// between them, so that a million matches are a few dozen changes; matches
+// far apart stay apart, so that two matches at either end of a file do not
+// rewrite all between them. The editing commands then make the spans as one
+// step. A job stopped before it is done has changed nothing.
 //
 // Valid while the store keeps its lines.
 class TReplaceAllJob {
@@ -29,19 +32,19 @@ class TReplaceAllJob {
 
     bool Done() const { return fDone; }
     int Count() const { return fCount; }
-    // The change, once done and when there was a match.
-    TBufferCoord Start() const { return fStart; }
-    TBufferCoord End() const { return fEnd; }
-    const std::string& Bytes() const { return fBytes; }
+    // The spans, in the document's order, each starting on a later line than
+    // the one before ends; for the editing commands to take once done.
+    std::vector<TSpanReplacement>& Spans() { return fSpans; }
     double Progress() const;
 
   private:
+    // Whether a match starting at start joins the last span.
+    bool Joins(TBufferCoord start) const;
+
     const TLineStore& fLines;
     const TReplacement& fReplacement;
     TMatchWalk fWalk;
-    TBufferCoord fStart;
-    TBufferCoord fEnd;
-    std::string fBytes;
+    std::vector<TSpanReplacement> fSpans;
     int fCount = 0;
     bool fDone = false;
 };

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "CoordPrinter.h"
+#include "EditBuffer.h"
 #include "FindJob.h"
 #include "MatchCount.h"
 #include "MatchWalk.h"
@@ -87,6 +88,23 @@ TEST(FindJob, WrapsAroundTheEndOnce) {
     EXPECT_FALSE(backward.Wrapped());
 }
 
+// The document's text, lines joined by '\n'.
+std::string TextOf(const TLineStore& store) {
+    std::string text;
+    for (int i = 0; i < store.Count(); ++i) text += (i ? "\n" : "") + std::string(store.GetLine(i));
+    return text;
+}
+
+std::string Replaced(const std::string& text, std::string_view from, std::string_view to) {
+    std::string out;
+    std::size_t done = 0;
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, done)) {
+        out.append(text, done, at - done).append(to);
+        done = at + from.size();
+    }
+    return out.append(text, done);
+}
+
 TEST(ReplaceAllJob, ReplacesEveryMatchWithItsGroups) {
     TLineStore store;
     Fill(store, {"a=1, b=2", "c=3"});
@@ -95,9 +113,58 @@ TEST(ReplaceAllJob, ReplacesEveryMatchWithItsGroups) {
     TReplaceAllJob job(store, pattern, replacement);
     job.Run();
     EXPECT_EQ(job.Count(), 3);
-    EXPECT_EQ(job.Start(), (TBufferCoord{0, 0}));
-    EXPECT_EQ(job.End(), (TBufferCoord{1, 3}));
-    EXPECT_EQ(job.Bytes(), "1:a$, 2:b$\n3:c$");
+    ASSERT_EQ(job.Spans().size(), 1u);
+    EXPECT_EQ(job.Spans()[0].Start, (TBufferCoord{0, 0}));
+    EXPECT_EQ(job.Spans()[0].End, (TBufferCoord{1, 3}));
+    EXPECT_EQ(job.Spans()[0].Bytes, "1:a$, 2:b$\n3:c$");
+}
+
+struct ReplaceAllCase {
+    const char* name;
+    std::vector<std::string> lines;
+    std::string pattern, replacement;
+};
+
+// Spans far apart, several spans on one long line, and matches that take
+// line breaks away or bring them.
+const ReplaceAllCase ReplaceAllCases[] = {
+    {"matches at either end of a long document",
+     [] {
+         std::vector<std::string> lines(200, "filler");
+         lines.front() = lines.back() = "x marks";
+         return lines;
+     }(),
+     "x", "yy"},
+    {"a line longer than a span",
+     [] {
+         std::string line;
+         for (int i = 0; i < (1 << 20); ++i) line += "ab ";
+         return std::vector<std::string>{line, "ab"};
+     }(),
+     "ab", "<\n>"},
+    {"line breaks taken away", {"a", "b", "a", "b", "c"}, "a\nb", "ab"},
+};
+
+TEST(ReplaceAllJob, OneStepGivesTheNaiveResultAndUndoGivesEveryByteBack) {
+    for (const ReplaceAllCase& c : ReplaceAllCases) {
+        SCOPED_TRACE(c.name);
+        TLineStore store;
+        Fill(store, c.lines);
+        TEditBuffer buffer(store);
+        const std::string before = TextOf(store);
+        const TSearchPattern pattern(c.pattern, Cased, TTextEncoding::Utf8);
+        const TReplacement replacement(c.replacement, false, 0, TTextEncoding::Utf8);
+        TReplaceAllJob job(store, pattern, replacement);
+        job.Run();
+        buffer.ReplaceSpans(job.Spans());
+        const std::string after = Replaced(before, c.pattern, c.replacement);
+        EXPECT_EQ(TextOf(store), after);
+        EXPECT_EQ(buffer.UndoHistory().UndoCount(), 1);
+        buffer.Undo();
+        EXPECT_EQ(TextOf(store), before);
+        buffer.Redo();
+        EXPECT_EQ(TextOf(store), after);
+    }
 }
 
 TEST(SearchPattern, ABadExpressionSaysWhere) {
