@@ -61,7 +61,11 @@ TMatchWalk::TStep TMatchWalk::NextInLines(std::size_t& budget) {
 }
 
 void TMatchWalk::FillFrom(int line, std::size_t targetBytes, std::size_t& budget) {
-    fWindow.Fill(fLines, line, targetBytes);
+    // The line before always comes, so that ^, \b and \A read a stretch's
+    // start as they read the whole text; a look further back takes as many
+    // lines as hold its characters at four bytes each.
+    const std::size_t context = std::max<std::size_t>(1, 4 * fPattern.Lookbehind());
+    fWindow.Fill(fLines, line, targetBytes, context);
     fWindowFilled = true;
     Spend(budget, fWindow.Text().size());
 }

@@ -52,6 +52,9 @@ class TSearchPattern {
     // took no part.
     std::span<const std::size_t> Groups() const;
     int GroupCount() const { return fGroupCount; }
+    // The most characters the pattern looks back at before where a match
+    // starts; \b and ^ look at one.
+    int Lookbehind() const { return fLookbehind; }
     static constexpr std::size_t NoGroup = ~std::size_t{0};
 
   private:
@@ -63,4 +66,5 @@ class TSearchPattern {
     std::string fLiteral;
     std::unique_ptr<TRegex> fRegex;
     int fGroupCount = 0;
+    int fLookbehind = 0;
 };

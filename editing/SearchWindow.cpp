@@ -31,7 +31,10 @@ const TByteSpelling& SpellingOf(TTextEncoding encoding) {
 
 }  // namespace
 
-void TSearchWindow::Fill(const TLineStore& lines, int first, std::size_t targetBytes) {
+void TSearchWindow::Fill(const TLineStore& lines, int first, std::size_t targetBytes,
+                         std::size_t contextBytes) {
+    for (std::size_t context = 0; first > 0 && context < contextBytes; --first)
+        context += lines.GetLine(first - 1).size() + 1;
     fLines = &lines;
     fFirstLine = first;
     fText.clear();

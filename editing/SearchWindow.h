@@ -17,8 +17,11 @@
 class TSearchWindow {
   public:
     // Reads lines from first on, as many as make about targetBytes, and one
-    // at least. first is a line of the store.
-    void Fill(const TLineStore& lines, int first, std::size_t targetBytes);
+    // at least. first is a line of the store. Lines before first come too,
+    // as many as make contextBytes, for a pattern that looks back at the text
+    // before a match: the text then starts on an earlier line.
+    void Fill(const TLineStore& lines, int first, std::size_t targetBytes,
+              std::size_t contextBytes);
 
     std::string_view Text() const { return fText; }
     int FirstLine() const { return fFirstLine; }

@@ -105,6 +105,18 @@ std::string Replaced(const std::string& text, std::string_view from, std::string
     return out.append(text, done);
 }
 
+TEST(MatchWalk, AWalkFromALaterLineSeesTheTextBeforeIt) {
+    TLineStore store;
+    Fill(store, {"ax", "y", "y"});
+    const TSearchPattern lookBack("(?<=x\\n)y", CasedRegex, TTextEncoding::Utf8);
+    TMatchWalk walk(store, lookBack, {1, 0});
+    ASSERT_TRUE(walk.Next());
+    EXPECT_EQ(walk.Match().Start, (TBufferCoord{1, 0}));
+    EXPECT_FALSE(walk.Next());
+    const TSearchPattern documentStart("\\Ay", CasedRegex, TTextEncoding::Utf8);
+    EXPECT_FALSE(TMatchWalk(store, documentStart, {1, 0}).Next());
+}
+
 TEST(ReplaceAllJob, ReplacesEveryMatchWithItsGroups) {
     TLineStore store;
     Fill(store, {"a=1, b=2", "c=3"});
