@@ -549,6 +549,9 @@ void TEditArea::ReplaceRange(TBufferCoord from, TBufferCoord to, std::string_vie
     });
 }
 
+// Nothing is marked until the painting of matches comes.
+void TEditArea::SetSearchMarks(std::shared_ptr<const TSearchPattern>) {}
+
 bool TEditArea::IsTripleClick(QPoint point) const {
     return fDoubleClicked.isValid() &&
            !fDoubleClicked.hasExpired(QApplication::doubleClickInterval()) &&

@@ -20,6 +20,7 @@
 
 class TAccessibleText;
 class TCustomHighlighter;
+class TSearchPattern;
 
 // The editing area: shows the lines of its own line store on a grid of
 // character cells, coloured by an attached highlighter, and edits them from
@@ -86,6 +87,9 @@ class TEditArea : public QAbstractScrollArea, private TEditView {
     void ReplaceRange(TBufferCoord from, TBufferCoord to, std::string_view bytes);
     // The document as assistive technology reads it, made when first asked.
     TAccessibleText& AccessibleText();
+    // Marks every match of pattern the window shows, and keeps the marks
+    // fresh through edits; nullptr marks nothing.
+    void SetSearchMarks(std::shared_ptr<const TSearchPattern> pattern);
 
     // Sees every run painted: the seam through which tests watch painting.
     TPaintObserver OnPaintRun;
