@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "BusyCursor.h"
 #include "EditArea.h"
 #include "ErrorGuard.h"
 #include "MatchWalk.h"
@@ -228,7 +229,11 @@ void TSearchSession::FindDone() {
 void TSearchSession::ReplaceAllDone() {
     const std::unique_ptr<TReplaceAllJob> job = std::move(fReplaceAll);
     fProgressShown = false;
-    if (job->Count() > 0) fArea.ReplaceText(job->Start(), job->End(), job->Bytes());
+    if (job->Count() > 0) {
+        // Most of a large document may be written and scanned again.
+        const TBusyCursor busy;
+        fArea.ReplaceText(job->Start(), job->End(), job->Bytes());
+    }
     // After the edit, whose own notice would clear it.
     SetNotice(QStringLiteral("Заменено: %1").arg(job->Count()));
 }
