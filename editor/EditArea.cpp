@@ -282,8 +282,9 @@ void TEditArea::CentreWhenHidden(TBufferCoord begin, TBufferCoord end) {
     const int first = std::min(fModel.Buffer().ColumnOf(begin), fModel.Buffer().ColumnOf(end));
     const int last = std::max(fModel.Buffer().ColumnOf(begin), fModel.Buffer().ColumnOf(end));
     const int columns = ColumnsInWindow();
+    // A range that fits in the first columns is shown with its line's start.
     if (first < LeftColumn() || last >= LeftColumn() + columns)
-        horizontalScrollBar()->setValue(std::max(0, (first + last - columns) / 2 + 1));
+        horizontalScrollBar()->setValue(last < columns ? 0 : (first + last - columns) / 2 + 1);
 }
 
 void TEditArea::ShowScrollHint(int topLine) {

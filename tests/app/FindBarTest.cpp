@@ -422,12 +422,30 @@ TEST(FindBar, GoesToTheNearestLineAndColumnAndShowsBadInput) {
 
 TEST(FindBar, AFoundMatchOffScreenIsShownInTheMiddle) {
     Lines lines(200, "-");
+    lines[20] = std::string(300, '-') + "far";
     lines[150] = "target";
     TScreen screen(lines);
     ASSERT_TRUE(screen.ready);
-    screen.Keys({"Ctrl+F", "[target]"});
-    const int rows = screen.Area().LinesInWindow();
-    EXPECT_LE(std::abs(150 - screen.Area().TopLine() - rows / 2), 1) << rows;
+    TEditArea& area = screen.Area();
+    screen.Keys({"Ctrl+F"});
+    // As the open bar leaves them.
+    const int rows = area.LinesInWindow();
+    const int columns = area.ColumnsInWindow();
+    // Near the right edge of the first columns shown.
+    const int near = columns - 8;
+    area.Lines().SetLine(150, std::string(near, ' ') + "target");
+    screen.Keys({"[target]"});
+    EXPECT_LE(std::abs(150 - area.TopLine() - rows / 2), 1) << rows;
+    EXPECT_EQ(area.LeftColumn(), 0);
+    screen.Keys({"Ctrl+A", "[far]"});
+    EXPECT_EQ(screen.Selection(), "20:300-20:303");
+    EXPECT_LE(std::abs(20 - area.TopLine() - rows / 2), 1) << rows;
+    EXPECT_LE(std::abs(301 - area.LeftColumn() - columns / 2), 1) << columns;
+    // A match the first columns show is shown with its line's start.
+    screen.Keys({"Ctrl+A", "[target]"});
+    EXPECT_EQ(screen.Selection(),
+              "150:" + std::to_string(near) + "-150:" + std::to_string(near + 6));
+    EXPECT_EQ(area.LeftColumn(), 0);
 }
 
 TEST(FindBar, APatternIsCompiledAgainForAFileOfAnotherEncoding) {
