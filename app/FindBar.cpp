@@ -21,7 +21,7 @@
 
 namespace {
 
-const QColor FaultText(160, 0, 0);
+const QString FaultText = QStringLiteral("color: #a00000");
 
 // Text that a regular expression matches as it is: every ASCII character
 // other than a letter, a digit or a blank is special or may be, and a
@@ -46,6 +46,8 @@ QToolButton* ArrowButton(QWidget& parent, Qt::ArrowType arrow, const QString& ca
     button->setText(caption);
     button->setToolTip(caption);
     button->setAutoRaise(true);
+    // Tab goes from field to field; the keys do what the button does.
+    button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
 
@@ -99,10 +101,14 @@ void TFindBar::AddFindRow(QGridLayout& grid, QWidget& rows) {
     PreviousButton = ArrowButton(rows, Qt::UpArrow, QStringLiteral("Найти ранее (Shift+F3)"));
     NextButton = ArrowButton(rows, Qt::DownArrow, QStringLiteral("Найти далее (F3)"));
     Status = new QLabel(&rows);
+    // A long message, such as where an expression is wrong, takes a second
+    // line rather than the field's room.
+    Status->setWordWrap(true);
     CloseButton = new QToolButton(&rows);
     CloseButton->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
     CloseButton->setToolTip(QStringLiteral("Закрыть (Esc)"));
     CloseButton->setAutoRaise(true);
+    CloseButton->setFocusPolicy(Qt::NoFocus);
     grid.addWidget(fFindLabel, 0, 0);
     grid.addWidget(fLineLabel, 0, 0);
     grid.addWidget(FindField, 0, 1);
@@ -280,8 +286,6 @@ void TFindBar::ShowStatus() {
     ReplaceField->SetBad(fault == TSearchSession::TFault::Replacement);
     LineField->SetBad(!fLineNotice.isEmpty());
     const bool faulty = goingTo ? !fLineNotice.isEmpty() : fault != TSearchSession::TFault::None;
-    QPalette colours;
-    if (faulty) colours.setColor(QPalette::WindowText, FaultText);
-    Status->setPalette(colours);
+    Status->setStyleSheet(faulty ? FaultText : QString());
     Status->setText(goingTo ? fLineNotice : fSession.StatusText());
 }
