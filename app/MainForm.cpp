@@ -10,6 +10,7 @@
 #include "BusyCursor.h"
 #include "EditArea.h"
 #include "ErrorGuard.h"
+#include "FindBar.h"
 #include "HTMLHighlighter.h"
 #include "LocalName.h"
 #include "OverwriteQuestion.h"
@@ -43,6 +44,7 @@ TForm1::TForm1(QWidget* parent)
     HTMLHighlighter1->SetDefaultFilter("Документ HTML (*.htm,*.html)|*.htm;*.html");
     HTMLHighlighter1->SetEnabled(false);
     BuildEditArea();
+    FindBar1 = new TFindBar(*EditArea1, *this);
     new TScreenCentring(*this);
 }
 

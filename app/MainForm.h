@@ -10,6 +10,7 @@ class QAction;
 class QMenu;
 class QMenuBar;
 class TEditArea;
+class TFindBar;
 class TUnsavedWork;
 class THTMLHighlighter;
 
@@ -39,6 +40,8 @@ class TForm1 : public QMainWindow {
     const std::unique_ptr<TOpenDialog> OpenDialog1;
     const std::unique_ptr<TSaveDialog> SaveDialog1;
     TEditArea* EditArea1;
+    // Find, replace and go to a line, at the window's foot when asked for.
+    TFindBar* FindBar1;
     const std::unique_ptr<THTMLHighlighter> HTMLHighlighter1;
 
     void MenuItem1Click();

@@ -85,6 +85,7 @@ void TEditArea::HookModel() {
     fModel.OnReset = [this] {
         verticalScrollBar()->setValue(0);
         horizontalScrollBar()->setValue(0);
+        if (OnDocumentChanged) OnDocumentChanged();
     };
     fModel.OnLinesChanged = [this](const TTextChange& change) {
         // The pair on screen keeps to its lines until it is looked for again.
@@ -102,6 +103,7 @@ void TEditArea::HookModel() {
         fBracketsStale = true;
         // A command's changes are told together once it ends.
         if (!fModel.InUpdate()) TellTextChanged();
+        if (OnDocumentChanged) OnDocumentChanged();
     };
     fModel.OnAppearanceChanged = [this] {
         MeasureCharCell();
@@ -269,6 +271,20 @@ void TEditArea::EnsureCaretVisible() {
         horizontalScrollBar()->setValue(column);
     else if (column >= left + ColumnsInWindow())
         horizontalScrollBar()->setValue(column - ColumnsInWindow() + 1);
+}
+
+// The caret's own scrolling, which follows, then keeps the caret in view
+// when the range is larger than the window.
+void TEditArea::CentreWhenHidden(TBufferCoord begin, TBufferCoord end) {
+    const int rows = LinesInWindow();
+    if (begin.Line < TopLine() || end.Line >= TopLine() + rows)
+        verticalScrollBar()->setValue((begin.Line + end.Line - rows) / 2 + 1);
+    const int first = std::min(fModel.Buffer().ColumnOf(begin), fModel.Buffer().ColumnOf(end));
+    const int last = std::max(fModel.Buffer().ColumnOf(begin), fModel.Buffer().ColumnOf(end));
+    const int columns = ColumnsInWindow();
+    // A range that fits in the first columns is shown with its line's start.
+    if (first < LeftColumn() || last >= LeftColumn() + columns)
+        horizontalScrollBar()->setValue(last < columns ? 0 : (first + last - columns) / 2 + 1);
 }
 
 void TEditArea::ShowScrollHint(int topLine) {
@@ -548,6 +564,23 @@ void TEditArea::ReplaceRange(TBufferCoord from, TBufferCoord to, std::string_vie
         });
     });
 }
+
+void TEditArea::ReplaceText(TBufferCoord start, TBufferCoord end, std::string_view bytes) {
+    RunGuarded(this, [&] { Perform([&] { fModel.Buffer().ReplaceText(start, end, bytes); }); });
+}
+
+void TEditArea::ShowRange(TBufferCoord anchor, TBufferCoord caret) {
+    RunGuarded(this, [&] {
+        Perform([&] {
+            TEditBuffer& buffer = fModel.Buffer();
+            buffer.Select(anchor, caret);
+            CentreWhenHidden(buffer.Selection().Begin(), buffer.Selection().End());
+        });
+    });
+}
+
+// Nothing is marked until the painting of matches comes.
+void TEditArea::SetSearchMarks(std::shared_ptr<const TSearchPattern>) {}
 
 bool TEditArea::IsTripleClick(QPoint point) const {
     return fDoubleClicked.isValid() &&

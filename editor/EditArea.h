@@ -20,6 +20,7 @@
 
 class TAccessibleText;
 class TCustomHighlighter;
+class TSearchPattern;
 
 // The editing area: shows the lines of its own line store on a grid of
 // character cells, coloured by an attached highlighter, and edits them from
@@ -84,8 +85,19 @@ class TEditArea : public QAbstractScrollArea, private TEditView {
     void SelectRange(TBufferCoord anchor, TBufferCoord caret);
     // Replaces the text between two places by bytes, as one command.
     void ReplaceRange(TBufferCoord from, TBufferCoord to, std::string_view bytes);
+    // Replaces start to end by bytes as one command and one undo step of its
+    // own, trimming nothing, with the caret after them: what Replace and
+    // Replace all of the find bar write, wherever the matches lie.
+    void ReplaceText(TBufferCoord start, TBufferCoord end, std::string_view bytes);
+    // Selects from anchor to caret as one command and brings the selection
+    // into view, to the middle of the window when it lies off screen, as a
+    // search or a go-to shows the place it found.
+    void ShowRange(TBufferCoord anchor, TBufferCoord caret);
     // The document as assistive technology reads it, made when first asked.
     TAccessibleText& AccessibleText();
+    // Marks every match of pattern the window shows, and keeps the marks
+    // fresh through edits; nullptr marks nothing.
+    void SetSearchMarks(std::shared_ptr<const TSearchPattern> pattern);
 
     // Sees every run painted: the seam through which tests watch painting.
     TPaintObserver OnPaintRun;
@@ -94,6 +106,10 @@ class TEditArea : public QAbstractScrollArea, private TEditView {
     // Sees every edit of the text, done, undone or redone: for what keeps
     // the unsaved work.
     std::function<void(const TTextEdit&)> OnEdited;
+    // Sees every change of the document once it is whole again: each change
+    // of its lines, by a command or not, and each fresh start, after which
+    // its encoding may differ. For what reads the document between changes.
+    std::function<void()> OnDocumentChanged;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -136,6 +152,9 @@ class TEditArea : public QAbstractScrollArea, private TEditView {
     void MeasureCharCell();
     void UpdateScrollRanges();
     void EnsureCaretVisible();
+    // Scrolls the lines and columns from begin to end to the middle of the
+    // window when any of them lies outside it.
+    void CentreWhenHidden(TBufferCoord begin, TBufferCoord end);
     void ShowScrollHint(int topLine);
     bool OtherControlTakesFocus() const;
     // The caret place nearest to point, between two characters.
