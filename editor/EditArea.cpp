@@ -569,6 +569,10 @@ void TEditArea::ReplaceText(TBufferCoord start, TBufferCoord end, std::string_vi
     RunGuarded(this, [&] { Perform([&] { fModel.Buffer().ReplaceText(start, end, bytes); }); });
 }
 
+void TEditArea::ReplaceSpans(std::vector<TSpanReplacement>& spans) {
+    RunGuarded(this, [&] { Perform([&] { fModel.Buffer().ReplaceSpans(spans); }); });
+}
+
 void TEditArea::ShowRange(TBufferCoord anchor, TBufferCoord caret) {
     RunGuarded(this, [&] {
         Perform([&] {

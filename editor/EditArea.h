@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "BracketMatch.h"
 #include "EditCommands.h"
@@ -86,9 +87,12 @@ class TEditArea : public QAbstractScrollArea, private TEditView {
     // Replaces the text between two places by bytes, as one command.
     void ReplaceRange(TBufferCoord from, TBufferCoord to, std::string_view bytes);
     // Replaces start to end by bytes as one command and one undo step of its
-    // own, trimming nothing, with the caret after them: what Replace and
-    // Replace all of the find bar write, wherever the matches lie.
+    // own, trimming nothing, with the caret after them: what Replace of the
+    // find bar writes, wherever the match lies.
     void ReplaceText(TBufferCoord start, TBufferCoord end, std::string_view bytes);
+    // Replace all: every span as one command and one undo step of its own
+    // (see TEditBuffer::ReplaceSpans).
+    void ReplaceSpans(std::vector<TSpanReplacement>& spans);
     // Selects from anchor to caret as one command and brings the selection
     // into view, to the middle of the window when it lies off screen, as a
     // search or a go-to shows the place it found.

@@ -232,7 +232,7 @@ void TSearchSession::ReplaceAllDone() {
     if (job->Count() > 0) {
         // Most of a large document may be written and scanned again.
         const TBusyCursor busy;
-        fArea.ReplaceText(job->Start(), job->End(), job->Bytes());
+        fArea.ReplaceSpans(job->Spans());
     }
     // After the edit, whose own notice would clear it.
     SetNotice(QStringLiteral("Заменено: %1").arg(job->Count()));
