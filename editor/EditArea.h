@@ -17,6 +17,8 @@
 #include "KeyBindings.h"
 #include "Preedit.h"
 #include "PrimarySelection.h"
+#include "SearchMarks.h"
+#include "SearchPattern.h"
 
 class TAccessibleText;
 class TCustomHighlighter;
@@ -38,6 +40,9 @@ class TEditArea : public QAbstractScrollArea, private TEditView {
     static constexpr int RightEdge = 80;
     static constexpr TGraphicsColor RightEdgeColor = clSilver;
     static constexpr TGraphicsColor GutterColor = TGutter::Color;
+    // The frame around each match of the find bar's pattern: orange, clear
+    // on the background, on the selection and beside every colour of HTML.
+    static constexpr TGraphicsColor SearchMarkColor = 0x000080FF;
     // Text starts a little right of the gutter, so the caret at column 1 is
     // clear of it.
     static constexpr int TextOffset = 2;
@@ -86,6 +91,9 @@ class TEditArea : public QAbstractScrollArea, private TEditView {
     void ReplaceRange(TBufferCoord from, TBufferCoord to, std::string_view bytes);
     // The document as assistive technology reads it, made when first asked.
     TAccessibleText& AccessibleText();
+    // Marks every match of pattern that the window shows, as it is now at
+    // each paint; nullptr or an empty pattern marks nothing.
+    void SetSearchMarks(std::shared_ptr<const TSearchPattern> pattern);
 
     // Sees every run painted: the seam through which tests watch painting.
     TPaintObserver OnPaintRun;
@@ -143,6 +151,15 @@ class TEditArea : public QAbstractScrollArea, private TEditView {
     // The character under point.
     TBufferCoord CellAt(QPoint point) const;
     TRunDefaults Defaults() const;
+    // Where line's shown bytes begin, and the byte after the last of them.
+    struct TShownPart {
+        TCharPlace First;
+        int End;
+    };
+    TShownPart ShownPart(int line, const TUtf8Line& text);
+    // The search marks of every line the window shows, whatever part of it
+    // is painted, so that a partial repaint draws what a whole one does.
+    std::optional<TSearchMarks> ShownMarks();
     void PaintLines(QPainter& painter, const QRect& area);
     void PaintMargins(QPainter& painter, const QRect& area);
     void PaintCaret(QPainter& painter);
@@ -182,4 +199,6 @@ class TEditArea : public QAbstractScrollArea, private TEditView {
     int fAscent = 0;
     TPreedit fPreedit;
     std::unique_ptr<TAccessibleText> fAccessibleText;
+    // Never an empty pattern.
+    std::shared_ptr<const TSearchPattern> fMarksPattern;
 };
