@@ -91,9 +91,6 @@ void TEditArea::HookModel() {
         // The pair on screen keeps to its lines until it is looked for again.
         fBrackets = PairAfter(fBrackets, change.Lines);
         if (fAccessibleText) fAccessibleText->Follow(change);
-        // A match across lines may come or go on lines the change left as
-        // they were, so the marks on all of them are drawn again.
-        if (fMarksPattern) viewport()->update();
     };
     fModel.OnEdited = [this](const TTextEdit& edit) {
         if (fAccessibleText) fAccessibleText->Edited(edit);
@@ -104,6 +101,9 @@ void TEditArea::HookModel() {
         // Looked for again when a command ends or the area next paints, not
         // once for every line a caller adds.
         fBracketsStale = true;
+        // A match across lines may come or go on lines the changes left as
+        // they were, so the marks on all of them are drawn again.
+        if (fMarksPattern) viewport()->update();
         // A command's changes are told together once it ends.
         if (!fModel.InUpdate()) TellTextChanged();
     };
