@@ -17,13 +17,13 @@ struct TShownBytes {
 // text each time the window paints, so that they can never be those of an
 // older text.
 //
-// The matches are walked from the top shown line, or from a little above it
-// so that a match coming down into it is seen; the walk reads only the shown
-// lines, those a margin of bytes above and below them, and, of a long line,
-// the bytes shown with a margin on either side, so that a paint costs as much
-// far along a 16 MiB line as in a short one. A match reaching further than
-// the margin beyond what is shown may therefore go unmarked. Each line's
-// marks are what a walk over the document from that place on finds.
+// The matches are walked one after another from a little above the top shown
+// line, so that a match coming down into it is seen. The walk reads only the
+// shown lines, the lines within a margin of bytes above and below them, and,
+// of a long line, the bytes shown with a margin on either side, so that a
+// paint costs as much far along a 16 MiB line as in a short one. A match
+// reaching further than the margin beyond what is shown may therefore go
+// unmarked.
 class TSearchMarks {
   public:
     // shown holds what the window shows of each line from first on, all of
