@@ -76,8 +76,11 @@ TMatchWalk::TStep TMatchWalk::NextInWindows(std::size_t& budget) {
             FillFrom(fPlace.Line, WindowBytes, budget);
             fOffset = fWindow.OffsetOf(fPlace);
         }
-        const TSearchPattern::TFound found =
-            fPattern.Find(fWindow.Text(), fOffset, !fWindow.ReachesEnd());
+        // Short of the document's end a window ends with a line break, which
+        // a match that cannot cross one never runs past: such a pattern is
+        // spared PCRE2's partial matching, which forgoes its fast scans.
+        const bool more = !fWindow.ReachesEnd() && fPattern.MayCrossLines();
+        const TSearchPattern::TFound found = fPattern.Find(fWindow.Text(), fOffset, more);
         if (found.Kind == TSearchPattern::TFound::Match) {
             const TBufferCoord start = fWindow.PlaceOf(found.Start);
             fOffset = found.End;

@@ -167,8 +167,9 @@ TSearchPattern::TSearchPattern(std::string_view utf8Pattern, TSearchOptions opti
     const std::string pattern = WithLineFeeds(utf8Pattern);
     fEmpty = pattern.empty();
     if (fEmpty) return;
-    const bool bytewise = !options.Regex && options.MatchCase && !options.WholeWords &&
-                          !IsSingleByte(encoding) && pattern.find('\n') == std::string::npos;
+    fMayCrossLines = options.Regex || pattern.find('\n') != std::string::npos;
+    const bool bytewise =
+        !fMayCrossLines && options.MatchCase && !options.WholeWords && !IsSingleByte(encoding);
     if (bytewise) {
         fLiteral = pattern;
         return;

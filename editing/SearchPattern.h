@@ -33,6 +33,9 @@ class TSearchPattern {
 
     // Whether the pattern is the bytes Literal() to be found within lines.
     bool IsLineLiteral() const { return !fRegex; }
+    // Whether a match may hold a line break, or be told by what follows
+    // one: a regular expression may, a plain pattern only when it holds one.
+    bool MayCrossLines() const { return fMayCrossLines; }
     std::string_view Literal() const { return fLiteral; }
 
     // What Find found.
@@ -63,6 +66,7 @@ class TSearchPattern {
     TSearchOptions fOptions;
     TTextEncoding fEncoding;
     bool fEmpty = false;
+    bool fMayCrossLines = false;
     std::string fLiteral;
     std::unique_ptr<TRegex> fRegex;
     int fGroupCount = 0;

@@ -26,6 +26,7 @@
 #include "KeyMapping.h"
 #include "LineUnits.h"
 #include "ScopeGuard.h"
+#include "SearchErrors.h"
 #include "Utf8Line.h"
 
 namespace {
@@ -101,6 +102,9 @@ void TEditArea::HookModel() {
         // Looked for again when a command ends or the area next paints, not
         // once for every line a caller adds.
         fBracketsStale = true;
+        // A match across lines may come or go on lines the changes left as
+        // they were, so the marks on all of them are drawn again.
+        if (fMarksPattern) viewport()->update();
         // A command's changes are told together once it ends.
         if (!fModel.InUpdate()) TellTextChanged();
         if (OnDocumentChanged) OnDocumentChanged();
@@ -583,8 +587,12 @@ void TEditArea::ShowRange(TBufferCoord anchor, TBufferCoord caret) {
     });
 }
 
-// Nothing is marked until the painting of matches comes.
-void TEditArea::SetSearchMarks(std::shared_ptr<const TSearchPattern>) {}
+void TEditArea::SetSearchMarks(std::shared_ptr<const TSearchPattern> pattern) {
+    if (pattern && pattern->IsEmpty()) pattern = nullptr;
+    if (pattern == fMarksPattern) return;
+    fMarksPattern = std::move(pattern);
+    viewport()->update();
+}
 
 bool TEditArea::IsTripleClick(QPoint point) const {
     return fDoubleClicked.isValid() &&
@@ -653,6 +661,35 @@ void TEditArea::paintEvent(QPaintEvent* event) {
     }
 }
 
+TEditArea::TShownPart TEditArea::ShownPart(int line, const TUtf8Line& text) {
+    // The left edge is found from the line's nearest column mark, the right
+    // one goes on from the left one.
+    const int left = LeftColumn();
+    const TCharPlace first = fModel.Buffer().Columns().PlaceOfColumn(line, left);
+    const TCharPlace last = text.PlaceOfColumn(left + ColumnsInWindow() + 1, first);
+    return {first, std::min(text.NextChar(last.Byte), text.Size())};
+}
+
+std::optional<TSearchMarks> TEditArea::ShownMarks() {
+    if (!fMarksPattern) return std::nullopt;
+    const TLineStore& lines = fModel.Lines();
+    const int top = TopLine();
+    const int end = std::min(lines.Count(), top + (viewport()->height() - 1) / fLineHeight + 1);
+    std::vector<TShownBytes> shown;
+    for (int line = top; line < end; ++line) {
+        const TShownPart part =
+            ShownPart(line, fModel.Buffer().Chars(lines.GetLine(line), lines.TabWidth()));
+        shown.push_back({part.First.Byte, part.End});
+    }
+    try {
+        return TSearchMarks(lines, *fMarksPattern, top, shown);
+    } catch (const ESearchLimit&) {
+        // Too costly a pattern for this text marks nothing, and the text is
+        // painted all the same.
+        return std::nullopt;
+    }
+}
+
 void TEditArea::PaintLines(QPainter& painter, const QRect& area) {
     const TRunDefaults defaults = Defaults();
     const int top = TopLine();
@@ -663,7 +700,7 @@ void TEditArea::PaintLines(QPainter& painter, const QRect& area) {
     TEditPainter linePainter(painter, geometry, palette(), font());
     linePainter.Observer = OnPaintRun;
     const TSelectionShape selection = fModel.Buffer().Shape();
-    const int lastColumn = left + ColumnsInWindow() + 1;
+    const std::optional<TSearchMarks> marks = ShownMarks();
     for (int line = top + area.top() / fLineHeight; line <= top + area.bottom() / fLineHeight;
          ++line) {
         const int y = (line - top) * fLineHeight;
@@ -677,19 +714,18 @@ void TEditArea::PaintLines(QPainter& painter, const QRect& area) {
         painter.setClipRect(row, Qt::IntersectClip);
         const std::string_view bytes = fModel.Lines().GetLine(line);
         const TUtf8Line text = fModel.Buffer().Chars(bytes, fModel.Lines().TabWidth());
-        // The left edge is found from the line's nearest column mark, the
-        // right one goes on from the left one, and the painter goes on from
-        // there too.
-        const TCharPlace first = fModel.Buffer().Columns().PlaceOfColumn(line, left);
-        const TCharPlace last = text.PlaceOfColumn(lastColumn, first);
-        const int endByte = std::min(text.NextChar(last.Byte), text.Size());
+        // The painter goes on from the first shown character too.
+        const TShownPart shown = ShownPart(line, text);
         std::vector<TTextRun> runs =
-            LineRuns(Highlighter(), fModel.Lines(), line, first.Byte, endByte, defaults,
-                     fModel.StateBefore(line, first.Byte));
+            LineRuns(Highlighter(), fModel.Lines(), line, shown.First.Byte, shown.End, defaults,
+                     fModel.StateBefore(line, shown.First.Byte));
         if (fBrackets)
             for (const TBufferCoord bracket : {fBrackets->Bracket, fBrackets->Match})
                 if (bracket.Line == line) InvertBoldAt(runs, bracket.Byte);
-        linePainter.PaintLine(line, y, bytes, first, runs, selection.SpanOn(line));
+        linePainter.PaintLine(line, y, bytes, shown.First, runs, selection.SpanOn(line));
+        if (marks)
+            linePainter.FrameMarks(y, bytes, shown.First, shown.End, marks->On(line),
+                                   SearchMarkColor);
         painter.restore();
     }
 }

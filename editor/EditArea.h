@@ -18,6 +18,8 @@
 #include "KeyBindings.h"
 #include "Preedit.h"
 #include "PrimarySelection.h"
+#include "SearchMarks.h"
+#include "SearchPattern.h"
 
 class TAccessibleText;
 class TCustomHighlighter;
@@ -40,6 +42,9 @@ class TEditArea : public QAbstractScrollArea, private TEditView {
     static constexpr int RightEdge = 80;
     static constexpr TGraphicsColor RightEdgeColor = clSilver;
     static constexpr TGraphicsColor GutterColor = TGutter::Color;
+    // The frame around each match of the find bar's pattern: orange, clear
+    // on the background, on the selection and beside every colour of HTML.
+    static constexpr TGraphicsColor SearchMarkColor = 0x000080FF;
     // Text starts a little right of the gutter, so the caret at column 1 is
     // clear of it.
     static constexpr int TextOffset = 2;
@@ -99,8 +104,8 @@ class TEditArea : public QAbstractScrollArea, private TEditView {
     void ShowRange(TBufferCoord anchor, TBufferCoord caret);
     // The document as assistive technology reads it, made when first asked.
     TAccessibleText& AccessibleText();
-    // Marks every match of pattern the window shows, and keeps the marks
-    // fresh through edits; nullptr marks nothing.
+    // Marks every match of pattern that the window shows, as it is now at
+    // each paint; nullptr or an empty pattern marks nothing.
     void SetSearchMarks(std::shared_ptr<const TSearchPattern> pattern);
 
     // Sees every run painted: the seam through which tests watch painting.
@@ -166,6 +171,15 @@ class TEditArea : public QAbstractScrollArea, private TEditView {
     // The character under point.
     TBufferCoord CellAt(QPoint point) const;
     TRunDefaults Defaults() const;
+    // Where line's shown bytes begin, and the byte after the last of them.
+    struct TShownPart {
+        TCharPlace First;
+        int End;
+    };
+    TShownPart ShownPart(int line, const TUtf8Line& text);
+    // The search marks of every line the window shows, whatever part of it
+    // is painted, so that a partial repaint draws what a whole one does.
+    std::optional<TSearchMarks> ShownMarks();
     void PaintLines(QPainter& painter, const QRect& area);
     void PaintMargins(QPainter& painter, const QRect& area);
     void PaintCaret(QPainter& painter);
@@ -205,4 +219,6 @@ class TEditArea : public QAbstractScrollArea, private TEditView {
     int fAscent = 0;
     TPreedit fPreedit;
     std::unique_ptr<TAccessibleText> fAccessibleText;
+    // Never an empty pattern.
+    std::shared_ptr<const TSearchPattern> fMarksPattern;
 };

@@ -192,6 +192,43 @@ void TEditPainter::FillSelectedCells(int y, int fromColumn, int toColumn) {
                           fGeometry.LineHeight, ToQColor(clHighlight, fPalette));
 }
 
+void TEditPainter::FrameCells(int y, int fromColumn, int toColumn, const QColor& color) {
+    const QRect frame(XOf(fromColumn), y, (toColumn - fromColumn) * fGeometry.CharWidth,
+                      fGeometry.LineHeight);
+    fPainter.fillRect(frame.left(), frame.top(), frame.width(), 1, color);
+    fPainter.fillRect(frame.left(), frame.bottom(), frame.width(), 1, color);
+    fPainter.fillRect(frame.left(), frame.top(), 1, frame.height(), color);
+    fPainter.fillRect(frame.right(), frame.top(), 1, frame.height(), color);
+}
+
+void TEditPainter::FrameMarks(int y, std::string_view bytes, TCharPlace start, int end,
+                              std::span<const TLineSpan> marks, TGraphicsColor color) noexcept {
+    try {
+        const TUtf8Line text(bytes, fGeometry.TabWidth, fGeometry.Encoding);
+        const QColor shown = ToQColor(color, fPalette);
+        // The columns are walked on from mark to mark, from start.
+        TCharPlace at = start;
+        const auto columnOf = [&](int byte) {
+            if (byte < at.Byte) at = start;
+            at = text.PlaceOfByte(byte, at);
+            return at.Column;
+        };
+        for (const TLineSpan& mark : marks) {
+            if (mark.Begin > end) break;
+            if (mark.End < start.Byte || (mark.End == start.Byte && !mark.Break)) continue;
+            // A mark that begins left of the window has no left edge in it.
+            const int from =
+                mark.Begin < start.Byte ? start.Column - 1 : columnOf(text.CharStart(mark.Begin));
+            // A mark that ends inside a character, between a letter and its
+            // accent, covers all of it.
+            const int to = columnOf(mark.End) + (mark.Break ? 1 : 0);
+            if (to > from) FrameCells(y, from, to, shown);
+        }
+    } catch (...) {
+        // Painting draws what it can; what failed shows at the next repaint.
+    }
+}
+
 void TEditPainter::PaintLine(int line, int y, std::string_view bytes, TCharPlace start,
                              const std::vector<TTextRun>& runs,
                              const TLineSpan& selected) noexcept {

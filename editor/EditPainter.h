@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -62,6 +63,13 @@ class TEditPainter {
     // cells after the text.
     void PaintLine(int line, int y, std::string_view text, TCharPlace start,
                    const std::vector<TTextRun>& runs, const TLineSpan& selected) noexcept;
+    // Frames the cells of each mark in a 1-pixel line of colour, over what
+    // PaintLine drew, so that the text keeps its colours and a selection
+    // still shows as one. A mark's line break is the cell after the text.
+    // start as for PaintLine; end: the byte after the last shown character.
+    // Marks come in order, and those beyond end are not walked to.
+    void FrameMarks(int y, std::string_view text, TCharPlace start, int end,
+                    std::span<const TLineSpan> marks, TGraphicsColor color) noexcept;
 
   private:
     // Paints bytes begin to end, which start in column; returns the column
@@ -72,6 +80,7 @@ class TEditPainter {
     void DrawInCells(int baseline, int column, int cells, const QString& text);
     void DrawSubstitute(int y, int column);
     void FillSelectedCells(int y, int fromColumn, int toColumn);
+    void FrameCells(int y, int fromColumn, int toColumn, const QColor& color);
     int XOf(int column) const {
         return fGeometry.TextLeft + (column - fGeometry.LeftColumn) * fGeometry.CharWidth;
     }

@@ -21,6 +21,7 @@
 #include "HTMLHighlighter.h"
 #include "KeyScript.h"
 #include "RandomKeys.h"
+#include "SearchPattern.h"
 
 // The editing area repaints only the lines a change names. These tests show
 // a shown area to the offscreen platform, run commands on it with the event
@@ -343,6 +344,30 @@ class TShownArea {
     bool fReady = false;
 };
 
+// Seeds whose sessions run with the search marks on: a literal kept within
+// lines, a pasted one across two, and regular expressions that run across
+// lines, so that an edit moves marks on lines it did not touch.
+struct TMarkedSeed {
+    std::uint32_t Seed;
+    const char* Pattern;
+    TSearchOptions Options;
+};
+
+const TMarkedSeed MarkedSeeds[] = {
+    {17, "<b", {true, false, false}},
+    {18, ">\r\n<", {}},
+    {19, "<[^>]*>", {false, false, true}},
+    {20, "=\"[^\"]*\"", {false, false, true}},
+};
+
+std::shared_ptr<const TSearchPattern> MarksOfSeed(std::uint32_t seed) {
+    for (const TMarkedSeed& marked : MarkedSeeds)
+        if (marked.Seed == seed)
+            return std::make_shared<TSearchPattern>(marked.Pattern, marked.Options,
+                                                    TTextEncoding::Utf8);
+    return nullptr;
+}
+
 // Runs one seed's session; on the first step after which the screen differs
 // from a full repaint, fails naming the seed, the step and the steps before.
 void RunSession(std::uint32_t seed, int stepCount) {
@@ -350,6 +375,8 @@ void RunSession(std::uint32_t seed, int stepCount) {
     const std::vector<std::string> lines = RandomDocument(random);
     TShownArea shown(lines, QSize(random.Between(200, 700), random.Between(120, 480)));
     ASSERT_TRUE(shown.Ready()) << "seed " << seed << ": the area was not shown with the focus";
+    shown.Area().SetSearchMarks(MarksOfSeed(seed));
+    shown.Settle();
     std::deque<std::string> recent;
     for (int step = 1; step <= stepCount;) {
         for (const TScreenStep& each : RandomSteps(random)) {
@@ -392,6 +419,19 @@ TEST(EditAreaScreen, GrabbingTheScreenShowsAMissedRepaintAndPaintsNothing) {
     EXPECT_EQ(shown.ScreenDifference("harness-repainted"), "");
 }
 
+TEST(EditAreaScreen, SettingOrClearingTheSearchMarksRepaintsThem) {
+    TShownArea shown({"<b>one</b>", "two <b>"}, QSize(400, 200));
+    ASSERT_TRUE(shown.Ready());
+    const std::shared_ptr<const TSearchPattern> pattern =
+        std::make_shared<TSearchPattern>("<b", TSearchOptions{}, TTextEncoding::Utf8);
+    for (const std::shared_ptr<const TSearchPattern>& marks : {pattern, {}}) {
+        SCOPED_TRACE(marks ? "set" : "cleared");
+        shown.Area().SetSearchMarks(marks);
+        shown.Settle();
+        EXPECT_EQ(shown.ScreenDifference("marks"), "");
+    }
+}
+
 // Keys that once left stale pixels, each on a small document.
 struct TScreenCase {
     const char* name;
@@ -432,6 +472,7 @@ TEST(EditAreaScreen, PartialRepaintsLeaveWhatAFullRepaintDraws) {
     if (const std::optional<std::uint32_t> seed = SeedFromEnvironment())
         return RunSession(*seed, steps);
     for (std::uint32_t seed = 1; seed <= 16; ++seed) RunSession(seed, steps);
+    for (const TMarkedSeed& marked : MarkedSeeds) RunSession(marked.Seed, steps);
 }
 
 }  // namespace
