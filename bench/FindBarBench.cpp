@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "BenchApplication.h"
 #include "BenchCorpus.h"
@@ -28,6 +30,8 @@ using namespace BenchCorpus;
 // The longest turn of the event loop stays under this, a pause no one notices
 // while typing.
 constexpr double TargetSliceSeconds = 0.05;
+// A character typed into the field shows its match within a frame.
+constexpr double TypedTargetSeconds = 0.016;
 
 struct TTiming {
     double Seconds = 0;
@@ -80,6 +84,26 @@ const TPattern Patterns[] = {
     {"regular expression", "<a\\s+href=\"([^\"]*)\"", {false, false, true}, "<a href='$1'"},
 };
 
+// Types the pattern into the field a character at a time, each followed by a
+// paint of the window, as a user sees it; between two characters the event
+// loop turns once, so the count of the pattern before is under way when the
+// next character comes. Returns the median and the longest time from a
+// character to its painted match.
+std::pair<double, double> TypedCharacters(TSearchSession& session, TEditArea& area,
+                                          const TPattern& pattern) {
+    const QString text = QString::fromUtf8(pattern.Text);
+    std::vector<double> seconds;
+    for (int length = 1; length <= text.size(); ++length) {
+        const auto start = Clock::now();
+        session.SetPattern(text.left(length), pattern.Options);
+        area.viewport()->repaint();
+        seconds.push_back(SecondsSince(start));
+        QApplication::processEvents();
+    }
+    Timed(session, [] {});
+    return {Median(seconds), *std::max_element(seconds.begin(), seconds.end())};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,6 +123,14 @@ int main(int argc, char** argv) {
     bool met = true;
     for (const TPattern& pattern : Patterns) {
         std::printf("\n%s: %s\n", pattern.Name, pattern.Text);
+        area.SelectRange({0, 0}, {0, 0});
+        const auto [typedMedian, typedLongest] = TypedCharacters(session, area, pattern);
+        met &= typedLongest <= TypedTargetSeconds;
+        std::printf("%-40s median %5.1f ms, longest %5.1f ms (target %.0f ms) %s\n",
+                    "a character typed, to its painted match", typedMedian * 1000,
+                    typedLongest * 1000, TypedTargetSeconds * 1000,
+                    typedLongest <= TypedTargetSeconds ? "ok" : "MISSED");
+        session.SetPattern({}, pattern.Options);
         area.SelectRange({0, 0}, {0, 0});
         met &= Report("typed: first match and the whole count", Timed(session, [&] {
                           session.SetPattern(QString::fromUtf8(pattern.Text), pattern.Options);

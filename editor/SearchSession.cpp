@@ -245,8 +245,9 @@ void TSearchSession::RestartCount() {
     fKnownNone = false;
     const TSelection& selection = fArea.Buffer().Selection();
     fMarkSelected = !selection.IsEmpty();
+    // Counted from the next turn of the event loop on: a character typed
+    // into the field waits only for its own match to be found and shown.
     fCount = std::make_unique<TMatchCount>(fArea.Lines(), *fPattern, selection.Begin());
-    fCount->Step(fSlicing.Budget);
 }
 
 void TSearchSession::SetNotice(const QString& notice, TFault fault) {
