@@ -164,6 +164,7 @@ TSearchPattern::TSearchPattern(std::string_view utf8Pattern, TSearchOptions opti
     : fOptions(options), fEncoding(encoding) {
     const std::string pattern = WithLineFeeds(utf8Pattern);
     fEmpty = pattern.empty();
+    fMayCrossLines = options.Regex || pattern.find('\n') != std::string::npos;
     if (fEmpty) return;
     const bool bytewise = !options.Regex && options.MatchCase && !options.WholeWords &&
                           !IsSingleByte(encoding) && pattern.find('\n') == std::string::npos;

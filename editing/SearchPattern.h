@@ -31,6 +31,12 @@ class TSearchPattern {
     // An empty pattern, which matches nothing.
     bool IsEmpty() const { return fEmpty; }
 
+    // Whether a match may hold a line break: a regular expression may, and a
+    // pattern with a pasted one does. Such matches run from one line into
+    // the next, so a walk from a line's start need not meet the matches a
+    // walk from the top meets.
+    bool MayCrossLines() const { return fMayCrossLines; }
+
     // Whether the pattern is the bytes Literal() to be found within lines.
     bool IsLineLiteral() const { return !fRegex; }
     std::string_view Literal() const { return fLiteral; }
@@ -60,6 +66,7 @@ class TSearchPattern {
     TSearchOptions fOptions;
     TTextEncoding fEncoding;
     bool fEmpty = false;
+    bool fMayCrossLines = false;
     std::string fLiteral;
     std::unique_ptr<TRegex> fRegex;
     int fGroupCount = 0;
