@@ -18,6 +18,8 @@
 #include "SearchFixtures.h"
 #include "StoreFixtures.h"
 
+using namespace std::string_literals;
+
 // Random documents, searched by the core and by the naive search with
 // random patterns and options: every walk, find, count and Replace all must
 // agree with what the naive search finds in the whole text at once.
@@ -45,58 +47,23 @@ class TDice {
 // Cyrillic and Latin-1 letters with their capitals, digits of more than one
 // kind, a combining mark, signs that mean something in an expression, NUL
 // and tabs.
-const std::vector<std::string> TextPieces{"a",
-                                          "b",
-                                          "A",
-                                          "B",
-                                          "x",
-                                          "1",
-                                          " ",
-                                          " ",
-                                          ".",
-                                          "(",
-                                          ")",
-                                          "$",
-                                          "\\",
-                                          "-",
-                                          "_",
-                                          "\t",
-                                          std::string(1, '\0'),
-                                          "а",
-                                          "б",
-                                          "А",
-                                          "Б",
-                                          "ё",
-                                          "Ё",
-                                          "ж",
-                                          "Ж",
-                                          "é",
-                                          "É",
-                                          "ß",
-                                          "ÿ",
-                                          "Ÿ",
-                                          "œ",
-                                          "Œ",
-                                          "€",
-                                          "²",
-                                          "№",
-                                          "─",
-                                          "\u0301",
-                                          "ab",
-                                          "аб",
-                                          "xx"};
+const std::vector<std::string> TextPieces{
+    "a", "b",  "A",   "B", "x", "1", " ", " ", ".",      "(",  ")",  "$", "\\", "-",
+    "_", "\t", "\0"s, "а", "б", "А", "Б", "ё", "Ё",      "ж",  "Ж",  "é", "É",  "ß",
+    "ÿ", "Ÿ",  "œ",   "Œ", "€", "²", "№", "─", "\u0301", "ab", "аб", "xx"};
 // Bytes that begin no character in any place: a UTF-8 document with them
 // holds invalid UTF-8 that the naive tables can still judge.
 const std::vector<std::string> StrayBytes{"\x80", "\xBF", "\xC0", "\xFF", "\xF5"};
 const std::vector<std::string> LineEnds{"\n", "\n", "\n", "\r\n", "\r"};
 
-// Pieces of regular expressions. The few that lean on the text before the
-// place a search starts from are left out: the core reads from the line a
-// search starts on.
+// Pieces of regular expressions, those that read the text before the place
+// a match starts among them. \G is left out: it anchors a match to where a
+// search starts, and the core starts them elsewhere than a walk from the top.
 const std::vector<std::string> RegexAtoms{
-    ".",           "\\w",       "\\d",    "\\s", "\\n",   "[а-я]", "[^a]",   "\\W",
-    "(ab|ё)",      "^",         "$",      "\\b", "(a|б)", "\\R",   "\\p{L}", "\\p{Cyrillic}",
-    "[[:alpha:]]", "(?:x|\\n)", "[a\\n]", "\\B", "(?=a)", "(?!b)", "\\N",    "\\X"};
+    ".",           "\\w",       "\\d",         "\\s", "\\n",   "[а-я]", "[^a]",   "\\W",
+    "(ab|ё)",      "^",         "$",           "\\b", "(a|б)", "\\R",   "\\p{L}", "\\p{Cyrillic}",
+    "[[:alpha:]]", "(?:x|\\n)", "[a\\n]",      "\\B", "(?=a)", "(?!b)", "\\N",    "\\X",
+    "(?<=a)",      "(?<!\\n)",  "(?<=\\n\\n)", "\\A", "\\z",   "\\Z",   "\\K"};
 const std::vector<std::string> Quantifiers{"", "", "", "+", "*", "?", "{1,3}", "+?", "*?", "{2}"};
 const std::vector<std::string> BrokenAtoms{"(", ")", "[", "*", "\\"};
 
