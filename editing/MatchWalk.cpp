@@ -61,7 +61,16 @@ TMatchWalk::TStep TMatchWalk::NextInLines(std::size_t& budget) {
 }
 
 void TMatchWalk::FillFrom(int line, std::size_t targetBytes, std::size_t& budget) {
-    fWindow.Fill(fLines, line, targetBytes);
+    // A match may read back before its start (a lookbehind, \b, \A): the
+    // stretch begins with enough of the lines before to hold as many
+    // characters as the pattern reads back, so that it sees them as a search
+    // of the whole text does. A character takes four bytes at most, and a
+    // byte of a single-byte document three once spelled in UTF-8.
+    int first = line;
+    std::size_t before = 0;
+    while (first > 0 && before < 4 * static_cast<std::size_t>(fPattern.LookbehindChars()))
+        before += fLines.GetLine(--first).size() + 1;
+    fWindow.Fill(fLines, first, targetBytes + 3 * before);
     fWindowFilled = true;
     Spend(budget, fWindow.Text().size());
 }

@@ -120,11 +120,8 @@ class TSearchPattern::TRegex {
     TRegex(const TRegex&) = delete;
     TRegex& operator=(const TRegex&) = delete;
 
-    int GroupCount() const {
-        uint32_t count = 0;
-        pcre2_pattern_info(fCode, PCRE2_INFO_CAPTURECOUNT, &count);
-        return static_cast<int>(count);
-    }
+    int GroupCount() const { return static_cast<int>(Info(PCRE2_INFO_CAPTURECOUNT)); }
+    int LookbehindChars() const { return static_cast<int>(Info(PCRE2_INFO_MAXLOOKBEHIND)); }
 
     TFound Find(std::string_view subject, std::size_t from, bool more) const {
         const uint32_t options = PCRE2_NOTEMPTY | (more ? PCRE2_PARTIAL_HARD : 0);
@@ -146,6 +143,11 @@ class TSearchPattern::TRegex {
     }
 
   private:
+    uint32_t Info(uint32_t what) const {
+        uint32_t value = 0;
+        pcre2_pattern_info(fCode, what, &value);
+        return value;
+    }
     void Release() {
         pcre2_match_data_free(fData);
         pcre2_jit_stack_free(fStack);
@@ -191,6 +193,7 @@ TSearchPattern::TSearchPattern(std::string_view utf8Pattern, TSearchOptions opti
         fRegex = std::make_unique<TRegex>(pattern, source, prefix.size(), compileOptions);
     }
     fGroupCount = fRegex->GroupCount();
+    fLookbehindChars = fRegex->LookbehindChars();
 }
 
 TSearchPattern::~TSearchPattern() = default;

@@ -58,6 +58,10 @@ class TSearchPattern {
     // took no part.
     std::span<const std::size_t> Groups() const;
     int GroupCount() const { return fGroupCount; }
+    // How many characters before a match's start the pattern may read: its
+    // longest lookbehind, and one for \b, \B or \A, which tell the start of
+    // the text from a place after a character.
+    int LookbehindChars() const { return fLookbehindChars; }
     static constexpr std::size_t NoGroup = ~std::size_t{0};
 
   private:
@@ -70,4 +74,5 @@ class TSearchPattern {
     std::string fLiteral;
     std::unique_ptr<TRegex> fRegex;
     int fGroupCount = 0;
+    int fLookbehindChars = 0;
 };
