@@ -305,3 +305,19 @@ std::vector<TSearchMatch> NaiveMatches(const TJoinedText& text, const TNaiveSear
 TSearchMatch NaiveMatch(const TJoinedText& text, const TNaiveGroups& groups) {
     return {text.PlaceOf(groups[0].first), text.PlaceOf(groups[0].second)};
 }
+
+TNaiveFind NaiveFind(const TJoinedText& text, const TNaiveSearch& search,
+                     const std::vector<TSearchMatch>& all, TBufferCoord from,
+                     TSearchDirection direction) {
+    if (direction == TSearchDirection::Forward) {
+        const TNaiveGroups after = search.FindFrom(text.Text(), text.OffsetOf(from));
+        if (!after.empty()) return {NaiveMatch(text, after)};
+        if (!all.empty() && all.front().Start < from) return {all.front(), true};
+        return {};
+    }
+    TNaiveFind found;
+    for (const TSearchMatch& match : all)
+        if (match.Start < from) found.Found = match;
+    if (!found.Found && !all.empty()) found = {all.back(), true};
+    return found;
+}

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "BufferCoord.h"
+#include "FindJob.h"
 #include "LineStore.h"
 #include "SearchMatch.h"
 #include "SearchOptions.h"
@@ -95,6 +97,19 @@ TSearchMatch NaiveMatch(const TJoinedText& text, const TNaiveGroups& groups);
 
 // Whether text is well-formed UTF-8, as every pattern the find bar gives is.
 bool IsUtf8(std::string_view text);
+
+// What Find next or previous from a place should find, given every match from
+// the top. Next: the first match at or after the place, by a search from it;
+// else, around the end, the first from the top when it starts before the
+// place. Previous: the last match from the top that starts before the place;
+// else, around the start, the last one of all.
+struct TNaiveFind {
+    std::optional<TSearchMatch> Found;
+    bool Wrapped = false;
+};
+TNaiveFind NaiveFind(const TJoinedText& text, const TNaiveSearch& search,
+                     const std::vector<TSearchMatch>& all, TBufferCoord from,
+                     TSearchDirection direction);
 
 // The tables the naive search reads characters by, written out for ASCII,
 // Latin-1, Cyrillic, every character of the single-byte encodings and the

@@ -303,40 +303,19 @@ class TDifferential {
         EXPECT_EQ(count.AtMark(), atMark) << "a match at " << mark;
     }
 
-    // Find next: the first match at or after the place, by a search from it;
-    // else, around the end, the first from the top if it starts before the
-    // place. Find previous: the last match from the top that starts before
-    // the place; else, around the start, the last one of all.
     void CheckFind(const TSearchPattern& pattern, const TJoinedText& joined,
                    TSearchDirection direction) {
         const TBufferCoord from = fDice.Percent(30) && !fExpected.empty()
                                       ? fDice.Pick(fExpected).Start
                                       : RandomPlace(fDice, fStore);
-        std::optional<TSearchMatch> expected;
-        bool wrapped = false;
-        if (direction == TSearchDirection::Forward) {
-            const TNaiveGroups after = fNaive.FindFrom(joined.Text(), joined.OffsetOf(from));
-            if (!after.empty()) {
-                expected = NaiveMatch(joined, after);
-            } else if (!fExpected.empty() && fExpected.front().Start < from) {
-                expected = fExpected.front();
-                wrapped = true;
-            }
-        } else {
-            for (const TSearchMatch& match : fExpected)
-                if (match.Start < from) expected = match;
-            if (!expected && !fExpected.empty()) {
-                expected = fExpected.back();
-                wrapped = true;
-            }
-        }
+        const TNaiveFind expected = NaiveFind(joined, fNaive, fExpected, from, direction);
         TFindJob job(fStore, pattern, from, direction);
         while (!job.Step(Budget())) {
         }
         const char* way = direction == TSearchDirection::Forward ? "next" : "previous";
-        EXPECT_EQ(job.Result(), expected) << "find " << way << " from " << from;
-        if (expected) {
-            EXPECT_EQ(job.Wrapped(), wrapped) << "find " << way << " from " << from;
+        EXPECT_EQ(job.Result(), expected.Found) << "find " << way << " from " << from;
+        if (expected.Found) {
+            EXPECT_EQ(job.Wrapped(), expected.Wrapped) << "find " << way << " from " << from;
         }
     }
 
