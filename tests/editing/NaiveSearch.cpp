@@ -56,9 +56,9 @@ std::optional<TChar> CharBefore(std::string_view text, std::size_t at) {
     return std::nullopt;
 }
 
-// Whether a character next to a match ends a word there: none, or a byte
-// that is no character, never does.
-bool IsWordEdge(const std::optional<TChar>& c) {
+// Whether a character next to a match makes it part of a longer word: none,
+// or a byte that is no character, never does.
+bool JoinsWord(const std::optional<TChar>& c) {
     if (!c) return false;
     if (!IsKnownChar(c->Code)) throw ENaiveUnsure("a word's edge the tables do not know");
     return IsWordChar(c->Code);
@@ -271,8 +271,8 @@ TNaiveGroups TNaiveSearch::FindLiteral(const std::string& text, std::size_t from
         const std::size_t end = LiteralEnd(text, at);
         if (end == None) continue;
         if (fOptions.WholeWords &&
-            (IsWordEdge(CharBefore(text, at)) ||
-             IsWordEdge(end < text.size() ? CharAt(text, end) : std::nullopt)))
+            (JoinsWord(CharBefore(text, at)) ||
+             JoinsWord(end < text.size() ? CharAt(text, end) : std::nullopt)))
             continue;
         return {{at, end}};
     }

@@ -113,7 +113,9 @@ TNaiveFind NaiveFind(const TJoinedText& text, const TNaiveSearch& search,
 
 // The tables the naive search reads characters by, written out for ASCII,
 // Latin-1, Cyrillic, every character of the single-byte encodings and the
-// few others that fold to one of them.
+// few others that Unicode folds together with one of them. For every
+// character they know, PCRE2's own case classes and letter, mark and digit
+// properties agree with them.
 bool IsKnownChar(char32_t c);
 // The character that stands for c's whole case class.
 char32_t FoldedChar(char32_t c);

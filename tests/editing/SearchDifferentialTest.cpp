@@ -225,7 +225,6 @@ struct TTally {
     int Matches = 0;
     // Cases the naive search could not judge, or that met PCRE2's limits.
     int Unjudged = 0;
-    int Refused = 0;
 };
 
 // One document, one pattern: the core held to the naive search in every way
@@ -245,7 +244,6 @@ class TDifferential {
             pattern.emplace(fPattern, fOptions, fStore.Encoding());
         } catch (const ESearchPattern&) {
             EXPECT_TRUE(fNaive.Refused() || !IsUtf8(fPattern)) << "a pattern refused";
-            ++tally.Refused;
             return;
         }
         ASSERT_FALSE(fNaive.Refused()) << "a pattern PCRE2 refuses was taken";
