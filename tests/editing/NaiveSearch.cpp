@@ -124,13 +124,14 @@ bool IsKnownChar(char32_t c) {
 }
 
 char32_t FoldedChar(char32_t c) {
-    if (InRange(c, 'A', 'Z')) return c + 0x20;
-    if (InRange(c, 0xC0, 0xDE) && c != 0xD7) return c + 0x20;
+    if (c < 0x100)
+        return InRange(c, 'A', 'Z') || (InRange(c, 0xC0, 0xDE) && c != 0xD7) ? c + 0x20 : c;
     if (InRange(c, 0x0400, 0x040F)) return c + 0x50;
     if (InRange(c, 0x0410, 0x042F)) return c + 0x20;
+    if (InRange(c, 0x0430, 0x045F)) return c;
     if (c == 0x0490) return 0x0491;
-    if (const TOddLetter* letter = OddLetter(c)) return letter->Folded;
-    return c;
+    const TOddLetter* letter = OddLetter(c);
+    return letter ? letter->Folded : c;
 }
 
 bool IsWordChar(char32_t c) {
@@ -235,6 +236,13 @@ class TNaiveSearch::TRegex {
 
 TNaiveSearch::TNaiveSearch(std::string_view utf8Pattern, TSearchOptions options)
     : fPattern(WithLineFeeds(utf8Pattern)), fOptions(options) {
+    if (!options.Regex && !options.MatchCase && IsUtf8(fPattern)) {
+        for (std::size_t at = 0; at < fPattern.size();) {
+            const TChar c = *CharAt(fPattern, at);
+            fFolded.push_back(IsKnownChar(c.Code) ? FoldedChar(c.Code) : NotKnown);
+            at += c.Length;
+        }
+    }
     if (!options.Regex || fPattern.empty()) return;
     const uint32_t compileOptions = PCRE2_UTF | PCRE2_UCP | PCRE2_MULTILINE |
                                     PCRE2_MATCH_INVALID_UTF |
@@ -265,7 +273,7 @@ std::vector<TNaiveGroups> TNaiveSearch::All(const std::string& text) const {
 }
 
 TNaiveGroups TNaiveSearch::FindLiteral(const std::string& text, std::size_t from) const {
-    if (!fOptions.MatchCase && !IsUtf8(fPattern))
+    if (!fOptions.MatchCase && fFolded.empty())
         throw ENaiveUnsure("a folded pattern that is not UTF-8");
     for (std::size_t at = from; at < text.size(); ++at) {
         const std::size_t end = LiteralEnd(text, at);
@@ -283,14 +291,12 @@ std::size_t TNaiveSearch::LiteralEnd(const std::string& text, std::size_t at) co
     if (fOptions.MatchCase)
         return text.compare(at, fPattern.size(), fPattern) == 0 ? at + fPattern.size() : None;
     std::size_t end = at;
-    for (std::size_t in = 0; in < fPattern.size();) {
-        const TChar wanted = *CharAt(fPattern, in);
-        if (!IsKnownChar(wanted.Code)) throw ENaiveUnsure("a folded letter the tables do not know");
+    for (const char32_t wanted : fFolded) {
+        if (wanted == NotKnown) throw ENaiveUnsure("a folded letter the tables do not know");
         if (end >= text.size()) return None;
         const std::optional<TChar> got = CharAt(text, end);
-        if (!got || FoldedChar(got->Code) != FoldedChar(wanted.Code)) return None;
+        if (!got || FoldedChar(got->Code) != wanted) return None;
         end += got->Length;
-        in += wanted.Length;
     }
     return end;
 }

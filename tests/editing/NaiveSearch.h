@@ -87,6 +87,10 @@ class TNaiveSearch {
 
     std::string fPattern;
     TSearchOptions fOptions;
+    // A folded plain pattern, character by character as its case class,
+    // NotKnown for one the tables lack; empty when the pattern is not UTF-8.
+    std::vector<char32_t> fFolded;
+    static constexpr char32_t NotKnown = ~char32_t{0};
     bool fRefused = false;
     std::unique_ptr<TRegex> fRegex;
 };
