@@ -21,7 +21,12 @@ void TFindJob::StartPass(TBufferCoord lo, TBufferCoord hi) {
         return;
     }
     fBlockLines = 1;
-    fBlockStart = std::max(lo.Line, std::min(hi.Line, fLines.Count() - 1));
+    // Blocks are walked from their first line's start, where a walk from the
+    // top may be inside a match that runs over lines: then the pass is one
+    // block, walked from its start, which the walk from the top passes.
+    fBlockStart = fPattern.MayCrossLines()
+                      ? lo.Line
+                      : std::max(lo.Line, std::min(hi.Line, fLines.Count() - 1));
     const TBufferCoord blockFrom = fBlockStart == lo.Line ? lo : TBufferCoord{fBlockStart, 0};
     fWalk.emplace(fLines, fPattern, blockFrom, hi);
 }
@@ -101,7 +106,8 @@ double TFindJob::Progress() const {
     const int count = std::max(1, fLines.Count());
     const TBufferCoord reached = fWalk ? fWalk->Reached() : fLo;
     // Lines read in this pass, as a share of the document.
-    const int read =
-        fDirection == TSearchDirection::Forward ? reached.Line - fLo.Line : fHi.Line - fBlockStart;
+    const int read = fDirection == TSearchDirection::Forward || fPattern.MayCrossLines()
+                         ? reached.Line - fLo.Line
+                         : fHi.Line - fBlockStart;
     return std::clamp(fDoneShare + static_cast<double>(std::max(0, read)) / count, 0.0, 1.0);
 }

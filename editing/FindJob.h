@@ -13,8 +13,9 @@ enum class TSearchDirection { Forward, Backward };
 
 // One Find next or Find previous from a place, done a stretch at a time: the
 // nearest match after the place (starting at it or later), or before it
-// (starting earlier), and, when there is none that way, the search goes on
-// from the other end of the document once, around to the place.
+// (starting earlier, of the matches a walk from the top meets, as the count
+// numbers them), and, when there is none that way, the search goes on from
+// the other end of the document once, around to the place.
 //
 // Valid while the store keeps its lines.
 class TFindJob {
@@ -51,7 +52,8 @@ class TFindJob {
     TSearchDirection fDirection;
     TBufferCoord fLo, fHi;
     // Going backward: the lines from fBlockStart to fHi are being walked, and
-    // the next block reaches back twice as far.
+    // the next block reaches back twice as far; a pattern whose matches may
+    // run over lines walks each pass as one block.
     int fBlockStart = 0;
     int fBlockLines = 1;
     std::optional<TMatchWalk> fWalk;

@@ -61,10 +61,11 @@ TMatchWalk::TStep TMatchWalk::NextInLines(std::size_t& budget) {
 }
 
 void TMatchWalk::FillFrom(int line, std::size_t targetBytes, std::size_t& budget) {
-    // The line before always comes, so that ^, \b and \A read a stretch's
-    // start as they read the whole text; a look further back takes as many
-    // lines as hold its characters at four bytes each.
-    const std::size_t context = std::max<std::size_t>(1, 4 * fPattern.Lookbehind());
+    // A pattern that reads back before a match's start (a lookbehind, \b,
+    // \A) gets as many lines before the stretch as hold the characters it
+    // reads at four bytes each, so that it sees them as a search of the
+    // whole text does.
+    const std::size_t context = 4 * static_cast<std::size_t>(fPattern.Lookbehind());
     fWindow.Fill(fLines, line, targetBytes, context);
     fWindowFilled = true;
     Spend(budget, fWindow.Text().size());

@@ -55,8 +55,9 @@ class TSearchPattern {
     // took no part.
     std::span<const std::size_t> Groups() const;
     int GroupCount() const { return fGroupCount; }
-    // The most characters the pattern looks back at before where a match
-    // starts; \b and ^ look at one.
+    // The most characters the pattern reads before where a match starts:
+    // its longest lookbehind, and one for \b, \B or \A, which tell the
+    // start of the text from a place after a character.
     int Lookbehind() const { return fLookbehind; }
     static constexpr std::size_t NoGroup = ~std::size_t{0};
 

@@ -33,6 +33,7 @@ const TByteSpelling& SpellingOf(TTextEncoding encoding) {
 
 void TSearchWindow::Fill(const TLineStore& lines, int first, std::size_t targetBytes,
                          std::size_t contextBytes) {
+    const int wanted = first;
     for (std::size_t context = 0; first > 0 && context < contextBytes; --first)
         context += lines.GetLine(first - 1).size() + 1;
     fLines = &lines;
@@ -42,6 +43,8 @@ void TSearchWindow::Fill(const TLineStore& lines, int first, std::size_t targetB
     fWalkPlace = {-1, 0};
     const TTextEncoding encoding = lines.Encoding();
     const TByteSpelling* spelling = IsSingleByte(encoding) ? &SpellingOf(encoding) : nullptr;
+    // The lines before the one wanted are read whatever their length, and
+    // the one wanted whatever the target.
     int line = first;
     do {
         const std::string_view bytes = lines.GetLine(line);
@@ -54,7 +57,7 @@ void TSearchWindow::Fill(const TLineStore& lines, int first, std::size_t targetB
                 fText.append(spelling->Of(static_cast<unsigned char>(byte)));
         }
         ++line;
-    } while (line < lines.Count() && fText.size() < targetBytes);
+    } while (line < lines.Count() && (line <= wanted || fText.size() < targetBytes));
     fReachesEnd = line >= lines.Count();
     if (!fReachesEnd) fText += '\n';
 }

@@ -2,8 +2,15 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <stdexcept>
 
 #include "KeyBindings.h"
+#include "LinePlace.h"
+#include "MatchCount.h"
+#include "ReplaceAllJob.h"
+#include "Replacement.h"
+#include "SearchErrors.h"
+#include "TextBetween.h"
 
 namespace {
 
@@ -20,6 +27,16 @@ constexpr std::string_view RealHtml =
     "<a href=\"http://example.org/?a=1&b=2\">link</a><br/>\n"
     "<script>if (a < b && c > d) { x = '<!--'; }</script>\n"
     "<unknowntag attr=value>\t\ttabbed\xDE\x58\xA4 e\xCC\x81</unknowntag>\n</body>\n</html>\n";
+
+// Pieces of regular expressions a user types into the find bar, and a few
+// that are no expression at all or run away on a long line.
+constexpr std::string_view RegexPieces[] = {
+    "<", "\\w+", "[а-я]+", "\\s*", "\\n", "(\\w)", ">",  "^",      "$",      ".",
+    "(", "*",    "a|b",    "\\d",  "\\b", "[^<]+", "td", "(?<=>)", "(a+)+$", "\\A",
+};
+constexpr std::string_view ReplacementPieces[] = {"$1", "${0}x", "$$", "<$0>", "\r\n", "€"};
+// What a user types into the go-to field, and a key that is no part of it.
+constexpr std::string_view GoToKeys = "0123456789:+- \tx";
 
 }  // namespace
 
@@ -90,7 +107,7 @@ void TCommandSteps::Command(Body&& body) {
 
 std::string TCommandSteps::Step() {
     const auto keystrokes = EditAreaKeystrokes();
-    switch (fChoices.Byte() % 12) {
+    switch (fChoices.Byte() % 15) {
         case 0:
         case 1:
         case 2: {
@@ -149,11 +166,17 @@ std::string TCommandSteps::Step() {
         }
         case 10:
             return fChoices.Byte() & 1 ? New() : Open();
-        default: {
+        case 11: {
             const int number = fChoices.Byte() % TBookmarks::Count;
             Execute(static_cast<TEditCommand>(ecSetMarker0 + number), {});
             return "bookmark";
         }
+        case 12:
+            return Search(TSearchStep::Find);
+        case 13:
+            return Search(fChoices.Byte() & 1 ? TSearchStep::Replace : TSearchStep::ReplaceAll);
+        default:
+            return GoTo();
     }
 }
 
@@ -172,4 +195,121 @@ std::string TCommandSteps::Open() {
     fModel.LoadDocument(fOpenPath);
     if (OnStarted) OnStarted(fOpenPath);
     return "open";
+}
+
+std::string TCommandSteps::PatternText() {
+    switch (fChoices.Byte() % 4) {
+        case 0:
+        case 1: {
+            // A piece of the text, as a user selects it to search for, now
+            // and then over a line break.
+            const TBufferCoord start = AnyPlace();
+            const TBufferCoord end =
+                fChoices.Byte() % 4 == 0
+                    ? TBufferCoord{start.Line + 1, fChoices.Below(6)}
+                    : TBufferCoord{start.Line, start.Byte + 1 + fChoices.Below(12)};
+            const TLineStore& lines = fModel.Lines();
+            return DecodeToUtf8(lines.Encoding(), TextBetween(lines, start, end));
+        }
+        case 2:
+            return fChoices.Bytes(8);
+        default: {
+            std::string pattern;
+            for (int pieces = 1 + fChoices.Byte() % 3; pieces > 0; --pieces)
+                pattern += RegexPieces[fChoices.Below(std::size(RegexPieces))];
+            return pattern;
+        }
+    }
+}
+
+std::string TCommandSteps::ReplacementText() {
+    if (fChoices.Byte() & 1) return fChoices.Bytes(6);
+    return std::string(ReplacementPieces[fChoices.Below(std::size(ReplacementPieces))]);
+}
+
+std::string TCommandSteps::Search(TSearchStep::TKind kind) {
+    TSearchStep step;
+    step.Kind = kind;
+    const std::uint8_t flags = fChoices.Byte();
+    step.Options = {(flags & 1) != 0, (flags & 2) != 0, (flags & 4) != 0};
+    step.Pattern = PatternText();
+    // Find next goes on from the selected match's end, Find previous back
+    // from its start; Replace replaces the selection when it is a match.
+    const TSelection& selection = fModel.Buffer().Selection();
+    if (kind == TSearchStep::Find && (flags & 8)) step.Direction = TSearchDirection::Backward;
+    step.From = kind == TSearchStep::Find && step.Direction == TSearchDirection::Forward
+                    ? selection.End()
+                    : selection.Begin();
+    const std::string replacementText = kind == TSearchStep::Find ? "" : ReplacementText();
+    std::optional<TSearchPattern> pattern;
+    try {
+        pattern.emplace(step.Pattern, step.Options, fModel.Lines().Encoding());
+    } catch (const ESearchPattern&) {
+        step.Outcome = TSearchStep::Refused;
+        if (OnSearched) OnSearched(step);
+        return "search refused";
+    }
+    try {
+        return Answer(step, *pattern, replacementText);
+    } catch (const ESearchLimit&) {
+        step.Outcome = TSearchStep::Stopped;
+        if (OnSearched) OnSearched(step);
+        return "search stopped";
+    }
+}
+
+std::string TCommandSteps::Answer(TSearchStep& step, const TSearchPattern& pattern,
+                                  const std::string& replacementText) {
+    const TLineStore& lines = fModel.Lines();
+    std::optional<TReplacement> replacement;
+    if (step.Kind != TSearchStep::Find) {
+        try {
+            replacement.emplace(replacementText, step.Options.Regex, pattern.GroupCount(),
+                                lines.Encoding());
+        } catch (const ESearchPattern&) {
+            return "replacement refused";
+        }
+    }
+    TMatchCount count(lines, pattern, step.From);
+    count.Run();
+    step.Total = count.Total();
+    step.Before = count.Before();
+    if (step.Kind == TSearchStep::ReplaceAll) {
+        TReplaceAllJob job(lines, pattern, *replacement);
+        job.Run();
+        step.ReplacedCount = job.Count();
+        if (job.Count() > 0)
+            step.Replaced = TSearchMatch{job.Spans().front().Start, job.Spans().back().End};
+        if (OnSearched) OnSearched(step);
+        if (job.Count() == 0) return "replaced none";
+        Command([&] { fModel.Buffer().ReplaceSpans(job.Spans()); });
+        return "replaced all";
+    }
+    TFindJob find(lines, pattern, step.From, step.Direction);
+    find.Run();
+    step.Found = find.Result();
+    if (OnSearched) OnSearched(step);
+    if (!step.Found) return "found nothing";
+    const TSearchMatch found = *step.Found;
+    if (step.Kind == TSearchStep::Find) {
+        Command([&] { fModel.Buffer().Select(found.Start, found.End); });
+        return "found";
+    }
+    // The replacement reads the match's groups from a walk that found it.
+    TMatchWalk walk(lines, pattern, found.Start);
+    if (!walk.Next() || walk.Match() != found)
+        throw std::logic_error("a walk from a match's start found another match");
+    const std::string bytes = replacement->For(walk);
+    Command([&] { fModel.Buffer().ReplaceText(found.Start, found.End, bytes); });
+    return "replaced";
+}
+
+std::string TCommandSteps::GoTo() {
+    std::string text;
+    for (int keys = fChoices.Byte() % 8; keys > 0; --keys)
+        text += GoToKeys[fChoices.Below(static_cast<int>(GoToKeys.size()))];
+    const std::optional<TLinePlace> place = ParseLinePlace(text);
+    if (!place) return "go to nowhere";
+    Command([&] { fModel.Buffer().MoveCaret(fModel.Buffer().NearestPlace(*place), false); });
+    return "went to " + text;
 }

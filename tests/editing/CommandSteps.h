@@ -2,12 +2,17 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "EditModel.h"
+#include "FindJob.h"
 #include "FuzzChoices.h"
 #include "ScratchFile.h"
+#include "SearchMatch.h"
+#include "SearchOptions.h"
+#include "SearchPattern.h"
 
 // A window of a fixed height and a clipboard of its own.
 class TFakeView : public TEditView {
@@ -27,10 +32,37 @@ class TFakeView : public TEditView {
     int fTop = 0;
 };
 
+// A step of the find bar: what it searched for and what the search core
+// answered, told before a replacement changes the text, so that whoever
+// checks the steps can hold the answer to a search of its own.
+struct TSearchStep {
+    enum TKind { Find, Replace, ReplaceAll };
+    // Refused: the pattern is no regular expression; Stopped: its matching
+    // met the limits set on every match.
+    enum TOutcome { Answered, Refused, Stopped };
+
+    TKind Kind = Find;
+    std::string Pattern;
+    TSearchOptions Options;
+    // Find and Replace look for the match nearest From that way; the count
+    // tells how many matches start before From.
+    TBufferCoord From;
+    TSearchDirection Direction = TSearchDirection::Forward;
+    TOutcome Outcome = Answered;
+    std::optional<TSearchMatch> Found;
+    int Total = 0;
+    int Before = 0;
+    // Replace all: how many matches its one step replaces, and the text its
+    // spans cover, from the first match's start to the last one's end.
+    int ReplacedCount = 0;
+    std::optional<TSearchMatch> Replaced;
+};
+
 // One document driven through any sequence of the editing commands, each
 // step read from a source of choices: keystrokes, typing, pastes, drops,
-// clicks, selections, runs of undo and redo, New and Open. Shared by the
-// command-sequence fuzzer and the crash harness of recovery.
+// clicks, selections, runs of undo and redo, New and Open, and the find
+// bar's Find next and previous, Replace, Replace all and Go to line. Shared
+// by the command-sequence fuzzer and the crash harness of recovery.
 class TCommandSteps {
   public:
     // Open reads the document from openPath, which it writes first; the file
@@ -55,6 +87,9 @@ class TCommandSteps {
     std::function<void()> OnReplacing;
     // The document started afresh, by New or by Open of the named file.
     std::function<void(const std::string& fileName)> OnStarted;
+    // A step of the find bar searched, and is about to select or replace
+    // what it found.
+    std::function<void(const TSearchStep&)> OnSearched;
 
   private:
     std::string StartingText();
@@ -63,6 +98,14 @@ class TCommandSteps {
     void Command(Body&& body);
     std::string New();
     std::string Open();
+    std::string Search(TSearchStep::TKind kind);
+    // Runs the search of a step whose pattern the core took, tells it and
+    // selects or replaces what it found. Throws ESearchLimit.
+    std::string Answer(TSearchStep& step, const TSearchPattern& pattern,
+                       const std::string& replacementText);
+    std::string PatternText();
+    std::string ReplacementText();
+    std::string GoTo();
 
     TEditModel& fModel;
     TFakeView& fView;

@@ -1,9 +1,11 @@
 // Drives one document through any sequence of the editing commands and stops
 // at the first broken invariant: after every step the range slots equal a
 // scan from the top, and the caret, the anchor and the bookmarks stand on
-// character starts of lines that exist; at the end undoing everything gives
-// the starting text, each redo the text before its undo, and saving then
-// loading gives the same lines.
+// character starts of lines that exist; every step of the find bar finds and
+// counts what a naive search of the whole text finds, and Replace all then
+// undo gives the exact bytes back; at the end undoing everything gives the
+// starting text, each redo the text before its undo, and saving then loading
+// gives the same lines.
 
 #include <algorithm>
 #include <cstdint>
@@ -23,6 +25,7 @@
 #include "Errors.h"
 #include "FuzzChoices.h"
 #include "HTMLHighlighter.h"
+#include "NaiveSearch.h"
 #include "ScratchFile.h"
 
 namespace {
@@ -56,6 +59,7 @@ class TSession {
             fBeforeUndo.clear();
             Started();
         };
+        fSteps.OnSearched = [this](const TSearchStep& step) { CheckSearch(step); };
         fSteps.Start();
         Started();
     }
@@ -71,6 +75,7 @@ class TSession {
             if (const std::string broken = BrokenInvariant(fModel); !broken.empty())
                 Fail("after step " + std::to_string(step) + " (" + what + "): " + broken);
             CheckLineBytes(what);
+            CheckReplaceAllUndone();
         }
         CheckHistory();
         CheckSaveAndLoad();
@@ -118,6 +123,54 @@ class TSession {
         }
     }
 
+    // The core's answer to a step of the find bar, against a naive search of
+    // the whole text.
+    void CheckSearch(const TSearchStep& step) {
+        const TNaiveSearch naive(step.Pattern, step.Options);
+        if (step.Outcome == TSearchStep::Refused) {
+            if (!naive.Refused() && IsUtf8(step.Pattern)) Fail("a pattern PCRE2 takes was refused");
+            return;
+        }
+        if (naive.Refused()) Fail("a pattern PCRE2 refuses was taken");
+        if (step.Outcome == TSearchStep::Stopped) return;
+        try {
+            CheckAnswer(step, naive);
+        } catch (const ENaiveUnsure&) {
+            // The text holds characters the naive search's tables do not know.
+        }
+        if (step.Replaced) fBeforeReplaceAll = LinesOf(fModel.Lines());
+    }
+
+    void CheckAnswer(const TSearchStep& step, const TNaiveSearch& naive) {
+        const TJoinedText joined(fModel.Lines());
+        const std::vector<TSearchMatch> all = NaiveMatches(joined, naive);
+        const auto before = std::count_if(all.begin(), all.end(), [&](const TSearchMatch& match) {
+            return match.Start < step.From;
+        });
+        if (step.Total != static_cast<int>(all.size()) || step.Before != before)
+            Fail("the count differs from a naive count");
+        if (step.Kind != TSearchStep::ReplaceAll) {
+            if (step.Found != NaiveFind(joined, naive, all, step.From, step.Direction).Found)
+                Fail("find found other than a naive search finds");
+            return;
+        }
+        if (step.ReplacedCount != static_cast<int>(all.size()))
+            Fail("Replace all replaces other than a naive count");
+        if (!all.empty() && step.Replaced != TSearchMatch{all.front().Start, all.back().End})
+            Fail("Replace all's spans do not run from the first match to the last");
+    }
+
+    // Replace all is one step: its undo gives the exact bytes back, and the
+    // redo, which Execute checks, the replaced text.
+    void CheckReplaceAllUndone() {
+        if (!fBeforeReplaceAll) return;
+        Execute(ecUndo);
+        if (LinesOf(fModel.Lines()) != *fBeforeReplaceAll)
+            Fail("undoing Replace all did not give the bytes back");
+        Execute(ecRedo);
+        fBeforeReplaceAll.reset();
+    }
+
     void CheckHistory() {
         const TUndoStack& history = fModel.Buffer().UndoHistory();
         const std::vector<std::string> finalLines = LinesOf(fModel.Lines());
@@ -150,6 +203,8 @@ class TSession {
     std::vector<std::string> fStartLines;
     // The text before each undo that can be redone, the newest last.
     std::vector<std::vector<std::string>> fBeforeUndo;
+    // The text a Replace all of this step replaced.
+    std::optional<std::vector<std::string>> fBeforeReplaceAll;
 };
 
 }  // namespace
