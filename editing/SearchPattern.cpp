@@ -81,17 +81,30 @@ std::string FaultName(int code) {
         case PCRE2_ERROR_BAD_SUBPATTERN_REFERENCE:
         case PCRE2_ERROR_MISSING_NAME_TERMINATOR:
             return "ссылка на несуществующую группу";
+        case PCRE2_ERROR_PATTERN_TOO_LARGE:
+            return "выражение слишком длинное";
         default:
             return "ошибка в записи выражения";
     }
+}
+
+// What the bar says of a pattern PCRE2 refused. PCRE2 compiles a pattern into
+// 64 KiB at most, which a plain pattern passes when it is a pasted text of
+// some tens of thousands of characters: no expression is at fault then.
+std::string FaultMessage(int code, int position, bool regex) {
+    if (!regex && code == PCRE2_ERROR_PATTERN_TOO_LARGE) return "Образец поиска слишком длинный";
+    return "Ошибка в регулярном выражении, позиция " + std::to_string(position) + ": " +
+           FaultName(code);
 }
 
 }  // namespace
 
 class TSearchPattern::TRegex {
   public:
+    // regex: whether the pattern shown is a regular expression, or plain text
+    // that source escapes.
     TRegex(std::string_view shown, const std::string& source, std::size_t sourceOffset,
-           uint32_t options) {
+           uint32_t options, bool regex) {
         int code = 0;
         PCRE2_SIZE offset = 0;
         fCode = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(source.data()), source.size(), options,
@@ -99,9 +112,7 @@ class TSearchPattern::TRegex {
         if (!fCode) {
             const std::size_t inShown = offset > sourceOffset ? offset - sourceOffset : 0;
             const int position = PositionInPattern(shown, inShown);
-            throw ESearchPattern("Ошибка в регулярном выражении, позиция " +
-                                     std::to_string(position) + ": " + FaultName(code),
-                                 position);
+            throw ESearchPattern(FaultMessage(code, position, regex), position);
         }
         // Without a JIT the interpreter matches the same, only slower.
         pcre2_jit_compile(fCode, PCRE2_JIT_COMPLETE | PCRE2_JIT_PARTIAL_HARD);
@@ -182,15 +193,16 @@ TSearchPattern::TSearchPattern(std::string_view utf8Pattern, TSearchOptions opti
         // Compiled alone first, so that a fault is reported where the user
         // made it and the pattern's brackets are known to balance before
         // the word test goes around it.
-        TRegex(pattern, body, 0, compileOptions);
+        TRegex(pattern, body, 0, compileOptions, true);
     }
     if (!options.WholeWords) {
-        fRegex = std::make_unique<TRegex>(pattern, body, 0, compileOptions);
+        fRegex = std::make_unique<TRegex>(pattern, body, 0, compileOptions, options.Regex);
     } else {
         // \E ends a \Q the pattern may leave open, so the word test stays a test.
         const std::string prefix = std::string(NotAfterWord) + "(?:";
         const std::string source = prefix + body + "\\E)" + std::string(NotBeforeWord);
-        fRegex = std::make_unique<TRegex>(pattern, source, prefix.size(), compileOptions);
+        fRegex =
+            std::make_unique<TRegex>(pattern, source, prefix.size(), compileOptions, options.Regex);
     }
     fGroupCount = fRegex->GroupCount();
     fLookbehind = fRegex->Lookbehind();

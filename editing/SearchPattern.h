@@ -20,7 +20,9 @@
 class TSearchPattern {
   public:
     // Throws ESearchPattern for a regular expression PCRE2 refuses, with the
-    // character at fault. A pasted line end of any style is a '\n'.
+    // character at fault, and for a pattern too long for it to compile (a
+    // pasted text of some tens of thousands of characters). A pasted line
+    // end of any style is a '\n'.
     TSearchPattern(std::string_view utf8Pattern, TSearchOptions options, TTextEncoding encoding);
     ~TSearchPattern();
     TSearchPattern(const TSearchPattern&) = delete;

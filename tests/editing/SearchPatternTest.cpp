@@ -52,6 +52,28 @@ TEST(SearchPattern, ABadExpressionSaysWhereAndWhat) {
     }
 }
 
+// PCRE2 compiles a pattern into 64 KiB at most, which a pasted text of some
+// tens of thousands of characters passes: the search says so, and of a plain
+// pattern not that an expression is at fault.
+TEST(SearchPattern, APatternTooLongToCompileSaysSo) {
+    const std::string text = std::string(40000, 'a') + "\n";
+    for (const TSearchOptions options : {Plain, Cased, Words}) {
+        try {
+            TSearchPattern(text, options, TTextEncoding::Utf8);
+            ADD_FAILURE() << "taken";
+        } catch (const ESearchPattern& e) {
+            EXPECT_STREQ(e.what(), "Образец поиска слишком длинный");
+        }
+    }
+    try {
+        TSearchPattern(text, Regex, TTextEncoding::Utf8);
+        ADD_FAILURE() << "taken";
+    } catch (const ESearchPattern& e) {
+        EXPECT_STREQ(e.what(),
+                     "Ошибка в регулярном выражении, позиция 40002: выражение слишком длинное");
+    }
+}
+
 TEST(SearchPattern, APlainPatternIsNeverAFault) {
     for (const TSearchOptions options : {Plain, Cased, Words, CasedWords}) {
         for (const char* text : {"ab(c", "a)b", "[", "*a", "ab\\", "\\Q", "(?<=a+)b"}) {

@@ -128,10 +128,14 @@ class TSession {
     void CheckSearch(const TSearchStep& step) {
         const TNaiveSearch naive(step.Pattern, step.Options);
         if (step.Outcome == TSearchStep::Refused) {
-            if (!naive.Refused() && IsUtf8(step.Pattern)) Fail("a pattern PCRE2 takes was refused");
+            // PCRE2 compiles a pattern into 64 KiB at most, which a plain
+            // pattern of some thousands of characters, folded, may pass.
+            constexpr std::size_t SureToCompile = 8192;
+            if (!naive.Refused() && IsUtf8(step.Pattern) && step.Pattern.size() < SureToCompile)
+                FailSearch(step, "a pattern PCRE2 takes was refused");
             return;
         }
-        if (naive.Refused()) Fail("a pattern PCRE2 refuses was taken");
+        if (naive.Refused()) FailSearch(step, "a pattern PCRE2 refuses was taken");
         if (step.Outcome == TSearchStep::Stopped) return;
         try {
             CheckAnswer(step, naive);
@@ -148,16 +152,29 @@ class TSession {
             return match.Start < step.From;
         });
         if (step.Total != static_cast<int>(all.size()) || step.Before != before)
-            Fail("the count differs from a naive count");
+            FailSearch(step, "the count differs from a naive count");
         if (step.Kind != TSearchStep::ReplaceAll) {
             if (step.Found != NaiveFind(joined, naive, all, step.From, step.Direction).Found)
-                Fail("find found other than a naive search finds");
+                FailSearch(step, "find found other than a naive search finds");
             return;
         }
         if (step.ReplacedCount != static_cast<int>(all.size()))
-            Fail("Replace all replaces other than a naive count");
+            FailSearch(step, "Replace all replaces other than a naive count");
         if (!all.empty() && step.Replaced != TSearchMatch{all.front().Start, all.back().End})
-            Fail("Replace all's spans do not run from the first match to the last");
+            FailSearch(step, "Replace all's spans do not run from the first match to the last");
+    }
+
+    // Says what the step searched for: the first bytes of its pattern in
+    // hexadecimal, and its options.
+    [[noreturn]] static void FailSearch(const TSearchStep& step, const std::string& what) {
+        std::string pattern;
+        for (const unsigned char byte : step.Pattern.substr(0, 64)) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, " %02X", byte);
+            pattern += hex;
+        }
+        Fail(what + "; pattern" + pattern + ", options " + std::to_string(step.Options.MatchCase) +
+             std::to_string(step.Options.WholeWords) + std::to_string(step.Options.Regex));
     }
 
     // Replace all is one step: its undo gives the exact bytes back, and the
