@@ -1,9 +1,7 @@
 #include "MatchCount.h"
 
-#include <algorithm>
-
 TMatchCount::TMatchCount(const TLineStore& lines, const TSearchPattern& pattern, TBufferCoord mark)
-    : fLines(lines), fMark(mark), fWalk(lines, pattern, {0, 0}) {}
+    : fMark(mark), fWalk(lines, pattern, {0, 0}) {}
 
 bool TMatchCount::Step(std::size_t budget) {
     while (!fDone) {
@@ -26,8 +24,4 @@ void TMatchCount::Run() {
     }
 }
 
-double TMatchCount::Progress() const {
-    if (fDone) return 1;
-    return std::clamp(static_cast<double>(fWalk.Reached().Line) / std::max(1, fLines.Count()), 0.0,
-                      1.0);
-}
+double TMatchCount::Progress() const { return fDone ? 1 : fWalk.Share(); }

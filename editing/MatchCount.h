@@ -30,7 +30,6 @@ class TMatchCount {
     double Progress() const;
 
   private:
-    const TLineStore& fLines;
     TBufferCoord fMark;
     TMatchWalk fWalk;
     int fTotal = 0;

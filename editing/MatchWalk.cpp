@@ -117,3 +117,7 @@ std::string TMatchWalk::GroupBytes(int group) const {
     if (start == TSearchPattern::NoGroup || end <= start) return {};
     return TextBetween(fLines, fWindow.PlaceOf(start), fWindow.PlaceOf(end));
 }
+
+double TMatchWalk::Share() const {
+    return std::clamp(static_cast<double>(fPlace.Line) / std::max(1, fLines.Count()), 0.0, 1.0);
+}

@@ -39,6 +39,8 @@ class TMatchWalk {
     std::string GroupBytes(int group) const;
     // How far the walk has read, for a progress mark.
     TBufferCoord Reached() const { return fPlace; }
+    // The share of the document's lines the walk has passed, from 0 to 1.
+    double Share() const;
 
   private:
     TStep NextInLines(std::size_t& budget);

@@ -1,7 +1,5 @@
 #include "ReplaceAllJob.h"
 
-#include <algorithm>
-
 #include "TextBetween.h"
 
 namespace {
@@ -53,8 +51,4 @@ void TReplaceAllJob::Run() {
     }
 }
 
-double TReplaceAllJob::Progress() const {
-    if (fDone) return 1;
-    return std::clamp(static_cast<double>(fWalk.Reached().Line) / std::max(1, fLines.Count()), 0.0,
-                      1.0);
-}
+double TReplaceAllJob::Progress() const { return fDone ? 1 : fWalk.Share(); }
