@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -53,6 +54,21 @@ std::pair<double, double> MedianSecondsByTurns(First&& first, Second&& second) {
         secondSeconds.push_back(SecondsSince(start));
     }
     return {Median(firstSeconds), Median(secondSeconds)};
+}
+
+// A size the kernel reports of this process, such as "VmHWM:", in bytes.
+inline long StatusBytes(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string name;
+    long kilobytes = 0;
+    while (status >> name) {
+        if (name == field) {
+            status >> kilobytes;
+            return kilobytes * 1024;
+        }
+        status.ignore(1 << 16, '\n');
+    }
+    return 0;
 }
 
 inline long ResidentBytes() {

@@ -34,20 +34,6 @@ struct TMeasure {
     long BytesBefore = 0;
 };
 
-long StatusBytes(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string name;
-    long kilobytes = 0;
-    while (status >> name) {
-        if (name == field) {
-            status >> kilobytes;
-            return kilobytes * 1024;
-        }
-        status.ignore(1 << 16, '\n');
-    }
-    return 0;
-}
-
 // From here on VmHWM is the peak reached after this call.
 void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 

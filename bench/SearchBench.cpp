@@ -234,20 +234,6 @@ const TReplaceCase ReplaceCases[] = {
     {"space", "oneline-16m.html", " ", "_"},
 };
 
-long StatusBytes(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string name;
-    long kilobytes = 0;
-    while (status >> name) {
-        if (name == field) {
-            status >> kilobytes;
-            return kilobytes * 1024;
-        }
-        status.ignore(1 << 16, '\n');
-    }
-    return 0;
-}
-
 // The child's side: the file loaded in a shown area, then Replace all, its
 // undo and its redo, each with the repaint it asks for.
 void MeasureReplace(const TReplaceCase& replace, const std::filesystem::path& folder) {

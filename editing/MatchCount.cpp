@@ -4,18 +4,12 @@ TMatchCount::TMatchCount(const TLineStore& lines, const TSearchPattern& pattern,
     : fMark(mark), fWalk(lines, pattern, {0, 0}) {}
 
 bool TMatchCount::Step(std::size_t budget) {
-    while (!fDone) {
-        const TMatchWalk::TStep step = fWalk.Next(budget);
-        if (step == TMatchWalk::Paused) break;
-        if (step == TMatchWalk::Done) {
-            fDone = true;
-            break;
-        }
+    fDone = fDone || fWalk.EachMatch(budget, [this] {
         ++fTotal;
         const TBufferCoord start = fWalk.Match().Start;
         if (start < fMark) ++fBefore;
         if (start == fMark) fAtMark = true;
-    }
+    });
     return fDone;
 }
 

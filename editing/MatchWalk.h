@@ -32,6 +32,16 @@ class TMatchWalk {
     TStep Next(std::size_t& budget);
     // Next without a budget.
     bool Next();
+    // Hands every match found within about budget bytes to onMatch, which
+    // may read Match() and GroupBytes(); true once no match is left.
+    template <class OnMatch>
+    bool EachMatch(std::size_t budget, OnMatch&& onMatch) {
+        for (;;) {
+            const TStep step = Next(budget);
+            if (step != Found) return step == Done;
+            onMatch();
+        }
+    }
     // The match that Next found last.
     const TSearchMatch& Match() const { return fMatch; }
     // The document's bytes of a group of that match, lines joined by '\n';

@@ -24,13 +24,7 @@ bool TReplaceAllJob::Joins(TBufferCoord start) const {
 }
 
 bool TReplaceAllJob::Step(std::size_t budget) {
-    while (!fDone) {
-        const TMatchWalk::TStep step = fWalk.Next(budget);
-        if (step == TMatchWalk::Paused) break;
-        if (step == TMatchWalk::Done) {
-            fDone = true;
-            break;
-        }
+    fDone = fDone || fWalk.EachMatch(budget, [this] {
         const TSearchMatch& match = fWalk.Match();
         if (Joins(match.Start)) {
             TSpanReplacement& span = fSpans.back();
@@ -42,7 +36,7 @@ bool TReplaceAllJob::Step(std::size_t budget) {
         fSpans.back().Bytes += fReplacement.For(fWalk);
         fSpans.back().End = match.End;
         ++fCount;
-    }
+    });
     return fDone;
 }
 
