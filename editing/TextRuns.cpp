@@ -1,7 +1,6 @@
 #include "TextRuns.h"
 
 #include <algorithm>
-#include <array>
 #include <string_view>
 
 #include "Highlighter.h"
@@ -36,18 +35,6 @@ void Append(std::vector<TTextRun>& runs, const TTextRun& run, bool blank) {
         runs.push_back(run);
 }
 
-// TFontStyles can only be built from a list, so the styles to keep are listed
-// and the list padded with the first of them.
-TFontStyles WithBoldInverted(TFontStyles style) {
-    std::array<TFontStyle, 4> kept{};
-    size_t count = 0;
-    for (TFontStyle each : {fsBold, fsItalic, fsStrikeOut, fsUnderline})
-        if (style.Contains(each) != (each == fsBold)) kept[count++] = each;
-    if (count == 0) return {};
-    for (size_t i = count; i < kept.size(); ++i) kept[i] = kept[0];
-    return {kept[0], kept[1], kept[2], kept[3]};
-}
-
 }  // namespace
 
 std::vector<TTextRun> LineRuns(TCustomHighlighter* highlighter, const TLineStore& lines, int line,
@@ -79,22 +66,4 @@ std::vector<TTextRun> LineRuns(TCustomHighlighter* highlighter, const TLineStore
         Append(runs, {reached, endByte, defaults.Foreground, defaults.Background, defaults.Style},
                false);
     return runs;
-}
-
-void InvertBoldAt(std::vector<TTextRun>& runs, int byte) {
-    const auto run = std::find_if(runs.begin(), runs.end(), [byte](const TTextRun& each) {
-        return each.Begin <= byte && byte < each.End;
-    });
-    if (run == runs.end()) return;
-    TTextRun before = *run;
-    TTextRun bracket = *run;
-    TTextRun after = *run;
-    before.End = bracket.Begin = byte;
-    bracket.End = after.Begin = byte + 1;
-    bracket.Style = WithBoldInverted(bracket.Style);
-    std::vector<TTextRun> pieces;
-    for (const TTextRun& piece : {before, bracket, after})
-        if (piece.Begin < piece.End) pieces.push_back(piece);
-    const auto at = runs.erase(run);
-    runs.insert(at, pieces.begin(), pieces.end());
 }

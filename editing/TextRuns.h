@@ -39,8 +39,3 @@ struct TRunDefaults {
 std::vector<TTextRun> LineRuns(TCustomHighlighter* highlighter, const TLineStore& lines, int line,
                                int firstByte, int endByte, const TRunDefaults& defaults,
                                const std::optional<TTokenState>& resumeFrom = std::nullopt);
-
-// Splits out the byte at byte from its run and inverts fsBold in its style,
-// keeping its colours: how a highlighted bracket is drawn. Runs that do not
-// reach byte stay as they are.
-void InvertBoldAt(std::vector<TTextRun>& runs, int byte);

@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QInputMethod>
 #include <QInputMethodEvent>
@@ -22,6 +23,7 @@
 #include "DocumentText.h"
 #include "EditAreaAccessible.h"
 #include "EditFont.h"
+#include "EditMenu.h"
 #include "ErrorGuard.h"
 #include "KeyMapping.h"
 #include "LineUnits.h"
@@ -510,6 +512,11 @@ void TEditArea::mouseDoubleClickEvent(QMouseEvent* event) {
     });
 }
 
+void TEditArea::contextMenuEvent(QContextMenuEvent* event) {
+    const std::unique_ptr<QMenu> menu = MakeEditMenu(*this);
+    menu->exec(event->globalPos());
+}
+
 TAccessibleText& TEditArea::AccessibleText() {
     if (!fAccessibleText) fAccessibleText = std::make_unique<TAccessibleText>(fModel.Lines());
     return *fAccessibleText;
@@ -690,6 +697,16 @@ std::optional<TSearchMarks> TEditArea::ShownMarks() {
     }
 }
 
+std::vector<TLineSpan> TEditArea::BracketsOn(int line) const {
+    std::vector<TLineSpan> brackets;
+    if (!fBrackets) return brackets;
+    for (const TBufferCoord bracket : {fBrackets->Bracket, fBrackets->Match})
+        if (bracket.Line == line) brackets.push_back({bracket.Byte, bracket.Byte + 1});
+    std::sort(brackets.begin(), brackets.end(),
+              [](const TLineSpan& a, const TLineSpan& b) { return a.Begin < b.Begin; });
+    return brackets;
+}
+
 void TEditArea::PaintLines(QPainter& painter, const QRect& area) {
     const TRunDefaults defaults = Defaults();
     const int top = TopLine();
@@ -719,10 +736,9 @@ void TEditArea::PaintLines(QPainter& painter, const QRect& area) {
         std::vector<TTextRun> runs =
             LineRuns(Highlighter(), fModel.Lines(), line, shown.First.Byte, shown.End, defaults,
                      fModel.StateBefore(line, shown.First.Byte));
-        if (fBrackets)
-            for (const TBufferCoord bracket : {fBrackets->Bracket, fBrackets->Match})
-                if (bracket.Line == line) InvertBoldAt(runs, bracket.Byte);
         linePainter.PaintLine(line, y, bytes, shown.First, runs, selection.SpanOn(line));
+        linePainter.FrameMarks(y, bytes, shown.First, shown.End, BracketsOn(line),
+                               BracketFrameColor);
         if (marks)
             linePainter.FrameMarks(y, bytes, shown.First, shown.End, marks->On(line),
                                    SearchMarkColor);

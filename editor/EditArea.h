@@ -45,6 +45,11 @@ class TEditArea : public QAbstractScrollArea, private TEditView {
     // The frame around each match of the find bar's pattern: orange, clear
     // on the background, on the selection and beside every colour of HTML.
     static constexpr TGraphicsColor SearchMarkColor = 0x000080FF;
+    // The frame around a bracket beside the caret and its match: the
+    // brackets keep their token's look, weight and all, so that a page
+    // opened with the caret at a tag's "<" shows no tag lighter than the
+    // rest.
+    static constexpr TGraphicsColor BracketFrameColor = clGray;
     // Text starts a little right of the gutter, so the caret at column 1 is
     // clear of it.
     static constexpr int TextOffset = 2;
@@ -128,6 +133,7 @@ class TEditArea : public QAbstractScrollArea, private TEditView {
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -180,6 +186,8 @@ class TEditArea : public QAbstractScrollArea, private TEditView {
     // The search marks of every line the window shows, whatever part of it
     // is painted, so that a partial repaint draws what a whole one does.
     std::optional<TSearchMarks> ShownMarks();
+    // The highlighted brackets on line, left to right.
+    std::vector<TLineSpan> BracketsOn(int line) const;
     void PaintLines(QPainter& painter, const QRect& area);
     void PaintMargins(QPainter& painter, const QRect& area);
     void PaintCaret(QPainter& painter);

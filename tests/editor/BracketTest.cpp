@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "BracketMatch.h"
+#include "EditPainter.h"
 #include "HTMLHighlighter.h"
 #include "KeyScript.h"
-#include "TextRuns.h"
 
 namespace {
 
@@ -82,33 +82,51 @@ std::vector<std::pair<std::string, bool>> BoldBrackets(TEditArea& area) {
     return brackets;
 }
 
-TEST(BracketHighlight, TheBracketAndItsMatchAreDrawnWithBoldInverted) {
+// Whether the cell of each byte of line 0 has the bracket frame on its top
+// left pixel, for each bracket of the line.
+std::vector<bool> FramedBrackets(TEditArea& area) {
+    const QImage shown = area.viewport()->grab().toImage();
+    const QColor frame = ToQColor(TEditArea::BracketFrameColor, area.palette());
+    std::vector<bool> framed;
+    const std::string_view line = area.Lines().GetLine(0);
+    for (int byte = 0; byte < static_cast<int>(line.size()); ++byte)
+        if (std::string_view("<>()").find(line[byte]) != std::string_view::npos)
+            framed.push_back(shown.pixelColor(area.PointOf({0, byte})) == frame);
+    return framed;
+}
+
+TEST(BracketHighlight, TheBracketAndItsMatchAreFramedAndKeepTheirWeight) {
     THTMLHighlighter html(nullptr);
     TKeyArea a({"<b>(x)</b> z"});
+    a.area.resize(400, 100);
     a.area.SetHighlighter(&html);
     a.Press("End");  // no bracket beside the caret
     const auto plain = BoldBrackets(a.area);
     ASSERT_EQ(plain.size(), 6u);
     EXPECT_TRUE(plain[0].second) << "the HTML highlighter draws '<' bold";
+    EXPECT_EQ(FramedBrackets(a.area), std::vector<bool>(6, false));
 
-    a.Press("Home Right Right Right");  // at "(": it and ")" are highlighted
-    auto highlighted = plain;
-    highlighted[2].second = !highlighted[2].second;
-    highlighted[3].second = !highlighted[3].second;
-    EXPECT_EQ(BoldBrackets(a.area), highlighted);
-    const auto pair = a.area.HighlightedBrackets();
-    ASSERT_TRUE(pair);
-    EXPECT_EQ(pair->Match, (TBufferCoord{0, 5}));
-
-    a.Press("Home");  // at "<", whose match is the ">" after "b"
-    highlighted = plain;
-    highlighted[0].second = !highlighted[0].second;
-    highlighted[1].second = !highlighted[1].second;
-    EXPECT_EQ(BoldBrackets(a.area), highlighted);
+    const struct {
+        const char* Keys;
+        TBufferCoord Match;
+        std::vector<bool> Framed;
+    } cases[] = {
+        {"Home Right Right Right", {0, 5}, {false, false, true, true, false, false}},
+        {"Home", {0, 2}, {true, true, false, false, false, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Keys);
+        a.Press(c.Keys);
+        const auto pair = a.area.HighlightedBrackets();
+        ASSERT_TRUE(pair);
+        EXPECT_EQ(pair->Match, c.Match);
+        EXPECT_EQ(BoldBrackets(a.area), plain) << "a highlighted bracket keeps its weight";
+        EXPECT_EQ(FramedBrackets(a.area), c.Framed);
+    }
 
     a.area.Options().BracketHighlight = false;
     a.Press("Right Left");
-    EXPECT_EQ(BoldBrackets(a.area), plain);
+    EXPECT_EQ(FramedBrackets(a.area), std::vector<bool>(6, false));
     a.area.SetHighlighter(nullptr);
 }
 
@@ -128,20 +146,6 @@ TEST(BracketKeys, AShownPairMovesWithItsLines) {
     EXPECT_EQ(PairAfter(pair, {5, 1, 0}), (TBracketPair{{2, 1}, {5, 0}}));
     EXPECT_EQ(PairAfter(pair, {1, 2, 0}), (TBracketPair{{1, 1}, {3, 0}}));
     EXPECT_EQ(PairAfter(std::nullopt, {0, 0, 1}), std::nullopt);
-}
-
-TEST(TextRuns, InvertBoldAtSplitsOutOneByteAndKeepsItsColours) {
-    std::vector<TTextRun> runs = {{0, 4, clRed, clYellow, {fsBold, fsItalic}},
-                                  {4, 6, clBlue, clYellow, {}}};
-    InvertBoldAt(runs, 2);
-    InvertBoldAt(runs, 4);
-    InvertBoldAt(runs, 9);  // no run there
-    const std::vector<TTextRun> expected = {{0, 2, clRed, clYellow, {fsBold, fsItalic}},
-                                            {2, 3, clRed, clYellow, {fsItalic}},
-                                            {3, 4, clRed, clYellow, {fsBold, fsItalic}},
-                                            {4, 5, clBlue, clYellow, {fsBold}},
-                                            {5, 6, clBlue, clYellow, {}}};
-    EXPECT_EQ(runs, expected);
 }
 
 }  // namespace

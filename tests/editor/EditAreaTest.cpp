@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTest>
 #include <set>
@@ -12,6 +13,7 @@
 #include "CoordPrinter.h"
 #include "EditArea.h"
 #include "EditFont.h"
+#include "EditPainter.h"
 #include "HTMLHighlighter.h"
 #include "Utf8Line.h"
 
@@ -430,14 +432,29 @@ TEST(EditAreaPainting, ASelectedWideCharacterIsSelectedInBothItsCells) {
 }
 
 TEST(EditAreaPainting, RunsCutBetweenALetterAndItsMarkKeepToTheGrid) {
-    // The caret before "(" marks the bracket pair, which cuts the runs after
-    // "(" and so between "(" and the mark that joins it.
-    Area a({"(\xCC\x81x)"});
+    // A highlighter may end a token anywhere, here between "(" and the mark
+    // that joins it: the mark's run still draws in the cell of its letter,
+    // and what follows keeps to the grid.
+    const std::string_view line = "(\xCC\x81x)";
+    const std::vector<TTextRun> runs = {
+        {0, 1, clBlack, clSilver, {}}, {1, 4, clRed, clSilver, {}}, {4, 5, clBlack, clSilver, {}}};
+    QImage image(200, 20, QImage::Format_RGB32);
+    QPainter painter(&image);
+    const QFont font = CourierFont();
+    const QFontMetrics metrics(font);
+    const TLineGeometry geometry{0,
+                                 0,
+                                 metrics.horizontalAdvance('W'),
+                                 metrics.height(),
+                                 metrics.ascent(),
+                                 8,
+                                 TTextEncoding::Utf8};
+    TEditPainter linePainter(painter, geometry, QPalette(), font);
     std::vector<std::pair<int, int>> starts;  // byte and column of each run
-    a.area.OnPaintRun = [&](const TPaintedRun& painted) {
+    linePainter.Observer = [&](const TPaintedRun& painted) {
         starts.emplace_back(painted.Run.Begin, painted.Column);
     };
-    a.area.viewport()->grab();
+    linePainter.PaintLine(0, 0, line, {0, 0}, runs, {});
     EXPECT_EQ(starts, (std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {4, 2}}));
 }
 
