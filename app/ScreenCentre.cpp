@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -11,13 +12,30 @@ namespace {
 constexpr int WatchInterval = 20;
 constexpr int WatchFor = 2000;
 
-}  // namespace
-
-void CentreOnScreen(QWidget& window) {
-    QRect frame = window.frameGeometry();
-    frame.moveCenter(window.screen()->availableGeometry().center());
-    window.move(frame.topLeft());
+// The window manager's frame around a window as the platform last heard of
+// it; none while it is not known. As the manager builds its frame, the frame
+// is reported for a moment as a 1x1 window, smaller than what it holds: that
+// is no frame to centre by.
+QMargins FrameMargins(const QWidget& window) {
+    const QWindow* handle = window.windowHandle();
+    const QMargins margins = handle ? handle->frameMargins() : QMargins();
+    const bool known =
+        margins.left() >= 0 && margins.top() >= 0 && margins.right() >= 0 && margins.bottom() >= 0;
+    return known ? margins : QMargins();
 }
+
+// Puts a window, frame and all, in the middle of its screen's available area.
+// The place is given for the window inside its frame: where QWidget::move
+// puts a window depends on whether Qt has heard of the frame yet, which
+// the frame's own place on the screen does not.
+void CentreOnScreen(QWidget& window) {
+    const QMargins frame = FrameMargins(window);
+    QRect framed = QRect(QPoint(), window.size()).marginsAdded(frame);
+    framed.moveCenter(window.screen()->availableGeometry().center());
+    window.windowHandle()->setPosition(framed.topLeft() + QPoint(frame.left(), frame.top()));
+}
+
+}  // namespace
 
 TScreenCentring::TScreenCentring(QWidget& window) : QObject(&window), fWindow(window) {
     fWindow.installEventFilter(this);
@@ -25,12 +43,7 @@ TScreenCentring::TScreenCentring(QWidget& window) : QObject(&window), fWindow(wi
     connect(&fWatch, &QTimer::timeout, this, &TScreenCentring::CheckFrame);
 }
 
-QMargins TScreenCentring::Frame() const {
-    const QRect frame = fWindow.frameGeometry();
-    const QRect inside = fWindow.geometry();
-    return {inside.left() - frame.left(), inside.top() - frame.top(),
-            frame.right() - inside.right(), frame.bottom() - inside.bottom()};
-}
+QMargins TScreenCentring::Frame() const { return FrameMargins(fWindow); }
 
 void TScreenCentring::Centre() {
     fCentredWith = Frame();

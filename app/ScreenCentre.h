@@ -7,9 +7,6 @@
 
 class QWidget;
 
-// Puts a window, frame and all, in the middle of its screen's available area.
-void CentreOnScreen(QWidget& window);
-
 // Centres a window each time it shows, wherever it was left: Qt would only
 // place it the first time, and a window manager might put it anywhere.
 //

@@ -4,9 +4,13 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <optional>
+#include <thread>
+#include <vector>
 
 #include "AboutForm.h"
 #include "MainForm.h"
@@ -80,30 +84,34 @@ bool Centred(const QRect& frame, QSize screen) {
 
 // Waits for the window manager to frame the window and for the window to
 // settle; returns the frame as it then is.
-std::optional<QRect> SettledFrame(QWidget& window) {
+std::optional<QRect> SettledFrame(WId window, int windowHeight) {
     const QSize screen = ScreenSize();
     QElapsedTimer waited;
     waited.start();
     std::optional<QRect> frame;
     while (waited.elapsed() < 5000) {
         QTest::qWait(50);
-        frame = FrameOnScreen(window.winId());
-        if (frame && frame->height() > window.height() && Centred(*frame, screen)) break;
+        frame = FrameOnScreen(window);
+        if (frame && frame->height() > windowHeight && Centred(*frame, screen)) break;
     }
     return frame;
 }
 
-void ExpectCentredByItsFrame(QWidget& window) {
+void ExpectCentredByItsFrame(WId window, int windowHeight) {
     const QSize screen = ScreenSize();
     ASSERT_FALSE(screen.isEmpty()) << "xwininfo could not read the screen";
-    const std::optional<QRect> frame = SettledFrame(window);
+    const std::optional<QRect> frame = SettledFrame(window, windowHeight);
     ASSERT_TRUE(frame) << "xwininfo could not read the window's frame";
-    EXPECT_GT(frame->height(), window.height()) << "the window manager put no title bar on it";
+    EXPECT_GT(frame->height(), windowHeight) << "the window manager put no title bar on it";
     const QPoint off = HalfPixelsOffCentre(*frame, screen);
     EXPECT_TRUE(Centred(*frame, screen))
         << "frame at " << frame->x() << "," << frame->y() << " size " << frame->width() << "x"
         << frame->height() << " on a " << screen.width() << "x" << screen.height()
         << " screen is off centre by " << off.x() / 2.0 << "," << off.y() / 2.0 << " px";
+}
+
+void ExpectCentredByItsFrame(QWidget& window) {
+    ExpectCentredByItsFrame(window.winId(), window.height());
 }
 
 TEST(CentredByTheFrame, TheMainWindowAndTheAboutWindowAfterTheWindowManagerPlacedThem) {
@@ -130,6 +138,57 @@ TEST(CentredByTheFrame, TheMainWindowAndTheAboutWindowAfterTheWindowManagerPlace
             Form2->Button1Click();
         });
         Form1->MenuItem8->trigger();
+    }
+}
+
+// Keeps every processor busy while it lives, as other programs do on a loaded
+// machine.
+class TBusyMachine {
+  public:
+    TBusyMachine() {
+        for (unsigned i = 0; i < std::max(2u, std::thread::hardware_concurrency()); ++i)
+            fSpinners.emplace_back([](std::stop_token stop) {
+                volatile unsigned spin = 0;
+                while (!stop.stop_requested()) spin = spin + 1;
+            });
+    }
+
+  private:
+    std::vector<std::jthread> fSpinners;
+};
+
+// The visible window of a started program, 0 when none shows in time.
+WId WindowOfProcess(qint64 pid) {
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"),
+                  {QStringLiteral("search"), QStringLiteral("--sync"),
+                   QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid)});
+    if (!xdotool.waitForFinished(20000)) return 0;
+    return QString::fromLocal8Bit(xdotool.readAllStandardOutput()).split('\n').first().toULong();
+}
+
+// The program itself, started afresh each time: as a new program connects to
+// the display, the window manager may report its frame as a 1x1 window while
+// it builds it, and how far Qt has heard of the frame differs from start to
+// start. 4 starts in 36 were seen off centre before.
+TEST(CentredByTheFrame, TheProgramsMainWindowOnEveryStartOfABusyMachine) {
+    const TBusyMachine busy;
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    for (int start = 1; start <= 20; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(VELMORA_PROGRAM), {});
+        ASSERT_TRUE(program.waitForStarted(10000));
+        const WId window = WindowOfProcess(program.processId());
+        ASSERT_NE(window, 0u) << "the program showed no window";
+        const QString info = WindowInfo({QStringLiteral("-id"), QString::number(window)});
+        ExpectCentredByItsFrame(
+            window, static_cast<int>(Field(info, QStringLiteral("Height"), 10).value_or(0)));
+        program.kill();
+        program.waitForFinished(10000);
     }
 }
 

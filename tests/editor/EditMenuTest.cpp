@@ -44,7 +44,7 @@ TEST(EditMenu, ItemsAreEnabledWhereTheirCommandWouldAct) {
         std::vector<std::string> Lines;
         TSel Selection;
         const char* Script;
-        const char* Clipboard;  // "" for a clipboard without text
+        const char* Clipboard;      // "" for a clipboard without text
         std::vector<bool> Enabled;  // in the order of the captions below
     };
     const TCase cases[] = {
@@ -54,8 +54,8 @@ TEST(EditMenu, ItemsAreEnabledWhereTheirCommandWouldAct) {
         {"after an edit", {"abc"}, {{0, 3}}, "[d]", "", {1, 0, 0, 0, 0, 0, 1}},
         {"after its undo", {"abc"}, {{0, 3}}, "[d] Ctrl+Z", "", {0, 1, 0, 0, 0, 0, 1}},
     };
-    const char* captions[] = {"Отменить",   "Повторить", "Вырезать",    "Копировать",
-                              "Вставить",   "Удалить",   "Выделить всё"};
+    const char* captions[] = {"Отменить", "Повторить", "Вырезать",    "Копировать",
+                              "Вставить", "Удалить",   "Выделить всё"};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         if (*c.Clipboard)
