@@ -1,9 +1,12 @@
 #include "Words.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 
 #include "Highlighter.h"
 #include "LineStore.h"
+#include "Utf8.h"
 #include "Utf8Line.h"
 #include "WordCharTables.h"
 
@@ -38,11 +41,27 @@ int RunEnd(std::string_view line, int byte) {
 
 bool IsAscii(char byte) { return static_cast<unsigned char>(byte) < 0x80; }
 
+// The bytes of a single-byte encoding whose characters are word code points.
+const TWordChars& WordBytesOf(TTextEncoding encoding) {
+    static const auto tables = [] {
+        std::array<TWordChars, std::size(AllEncodings)> words;
+        for (const TTextEncoding each : AllEncodings)
+            for (int byte = 0; byte <= 0xFF; ++byte)
+                words[static_cast<int>(each)][byte] =
+                    IsSingleByte(each) && IsWordCodePoint(DecodeByte(each, byte));
+        return words;
+    }();
+    return tables[static_cast<int>(encoding)];
+}
+
 // One line's characters, each a word character or not.
 class TWordWalk {
   public:
+    // A single-byte encoding's characters are bytes, so its word code points
+    // join the word bytes and the walk goes byte by byte as it does over
+    // ASCII.
     TWordWalk(std::string_view line, const TWordChars& chars, TTextEncoding encoding)
-        : fLine(line, 1, encoding), fChars(chars) {}
+        : fLine(line, 1, encoding), fChars(chars | WordBytesOf(encoding)) {}
 
     int Size() const { return fLine.Size(); }
     // The start of the character that holds byte, the line's end for a byte
@@ -51,11 +70,14 @@ class TWordWalk {
     // Whether the character that starts at byte, inside the line, is a word
     // character.
     bool IsWord(int byte) const {
+        const std::string_view bytes = fLine.Bytes();
         // ASCII reads the same in every encoding, and the word bytes alone
         // decide it: the lexer's identifiers stay words as they were.
-        if (IsAscii(fLine.Bytes()[byte])) return IsIn(fChars, fLine.Bytes()[byte]);
-        return AllWordBytes(byte) ||
-               (fLine.IsValidChar(byte) && IsWordCodePoint(fLine.CodePoint(byte)));
+        if (IsAscii(bytes[byte]) || fLine.SingleByte()) return IsIn(fChars, bytes[byte]);
+        const Utf8::TDecoded decoded = Utf8::Decode(bytes, byte);
+        if (decoded.Length == 0) return IsIn(fChars, bytes[byte]);
+        return IsWordCodePoint(decoded.CodePoint) ||
+               AllWordBytes(bytes.substr(byte, decoded.Length));
     }
     // From byte on past the run of word characters, or of the others when
     // word is false.
@@ -75,8 +97,7 @@ class TWordWalk {
     }
 
   private:
-    bool AllWordBytes(int byte) const {
-        const std::string_view sequence = fLine.Bytes().substr(byte, fLine.SequenceLength(byte));
+    bool AllWordBytes(std::string_view sequence) const {
         return std::all_of(sequence.begin(), sequence.end(),
                            [&](char each) { return IsIn(fChars, each); });
     }
@@ -85,15 +106,17 @@ class TWordWalk {
     // ASCII byte is a character of its own unless marks after it join it.
     int Next(int byte) const {
         const std::string_view bytes = fLine.Bytes();
-        if (byte + 1 < Size() && IsAscii(bytes[byte]) && IsAscii(bytes[byte + 1])) return byte + 1;
-        return byte + fLine.CharLength(byte);
+        const bool alone = fLine.SingleByte() ||
+                           (byte + 1 < Size() && IsAscii(bytes[byte]) && IsAscii(bytes[byte + 1]));
+        return byte + (alone ? 1 : fLine.CharLength(byte));
     }
     int Prev(int byte) const {
-        return IsAscii(fLine.Bytes()[byte - 1]) ? byte - 1 : fLine.CharStart(byte - 1);
+        const bool alone = fLine.SingleByte() || IsAscii(fLine.Bytes()[byte - 1]);
+        return alone ? byte - 1 : fLine.CharStart(byte - 1);
     }
 
     TUtf8Line fLine;
-    const TWordChars& fChars;
+    TWordChars fChars;
 };
 
 }  // namespace
