@@ -41,12 +41,13 @@ int RunEnd(std::string_view line, int byte) {
 
 bool IsAscii(char byte) { return static_cast<unsigned char>(byte) < 0x80; }
 
-// The bytes of a single-byte encoding whose characters are word code points.
+// The bytes from 0x80 of a single-byte encoding whose characters are word
+// code points; ASCII is left to the word bytes.
 const TWordChars& WordBytesOf(TTextEncoding encoding) {
     static const auto tables = [] {
         std::array<TWordChars, std::size(AllEncodings)> words;
         for (const TTextEncoding each : AllEncodings)
-            for (int byte = 0; byte <= 0xFF; ++byte)
+            for (int byte = 0x80; byte <= 0xFF; ++byte)
                 words[static_cast<int>(each)][byte] =
                     IsSingleByte(each) && IsWordCodePoint(DecodeByte(each, byte));
         return words;
