@@ -27,8 +27,10 @@ bool IsWordCodePoint(char32_t code);
 // by character as the caret steps (a letter and the zero-width marks joined
 // to it are one character), so a word never begins or ends inside one. A
 // character is a word character when all its bytes are word bytes or when it
-// begins with a word code point; a stray byte, valid in no encoding, only by
-// the first rule. ASCII thus keeps to the word bytes alone.
+// begins with a word code point; a byte that stands for no character only by
+// the first rule. ASCII thus keeps to the word bytes alone. A spacing mark,
+// which the caret passes on its own, is a word code point too, so it stays
+// in its letter's word.
 
 // The start of the next word after byte, or the line's end when no word
 // follows.
