@@ -1,14 +1,9 @@
 #pragma once
 
-// Written by scripts/make-char-widths.py from the Unicode Character Database
-// 15.0.0: run it again rather than editing this file.
+// Written by scripts/make-unicode-tables.py from the Unicode Character
+// Database 15.0.0: run it again rather than editing this file.
 
-// Code points First to Last, both included. Each table is sorted and its
-// ranges neither touch nor overlap, so a binary search finds a code point.
-struct TCodeRange {
-    char32_t First;
-    char32_t Last;
-};
+#include "CodeRange.h"
 
 // General categories Mn and Me; Cf but for the prepended concatenation
 // marks and U+00AD SOFT HYPHEN; default ignorable code points not yet

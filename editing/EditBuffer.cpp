@@ -146,7 +146,8 @@ void TEditBuffer::MoveToLineEnd(bool extend) {
 void TEditBuffer::MoveWordRight(const TWordChars& chars, bool extend) {
     const TBufferCoord caret = Caret();
     if (caret.Byte < LineSize(caret.Line))
-        MoveCaret({caret.Line, NextWordStart(fLines.GetLine(caret.Line), caret.Byte, chars)},
+        MoveCaret({caret.Line,
+                   NextWordStart(fLines.GetLine(caret.Line), caret.Byte, chars, fLines.Encoding())},
                   extend);
     else if (caret.Line + 1 < LineCount())
         MoveCaret({caret.Line + 1, 0}, extend);
@@ -155,7 +156,8 @@ void TEditBuffer::MoveWordRight(const TWordChars& chars, bool extend) {
 void TEditBuffer::MoveWordLeft(const TWordChars& chars, bool extend) {
     const TBufferCoord caret = Caret();
     if (caret.Byte > 0)
-        MoveCaret({caret.Line, PrevWordStart(fLines.GetLine(caret.Line), caret.Byte, chars)},
+        MoveCaret({caret.Line,
+                   PrevWordStart(fLines.GetLine(caret.Line), caret.Byte, chars, fLines.Encoding())},
                   extend);
     else if (caret.Line > 0)
         MoveCaret({caret.Line - 1, LineSize(caret.Line - 1)}, extend);
@@ -177,7 +179,8 @@ void TEditBuffer::SelectAll() {
 }
 
 void TEditBuffer::SelectWordAt(TBufferCoord place, const TWordChars& wordChars) {
-    const TByteRun word = WordAround(fLines.GetLine(place.Line), place.Byte, wordChars);
+    const TByteRun word =
+        WordAround(fLines.GetLine(place.Line), place.Byte, wordChars, fLines.Encoding());
     if (word.Begin == word.End) return;
     Select({place.Line, word.Begin}, {place.Line, word.End});
 }
@@ -416,8 +419,9 @@ void TEditBuffer::DeleteLastWord(const TWordChars& chars) {
         if (caret.Byte == 0 && caret.Line > 0)
             Edit({caret.Line - 1, LineSize(caret.Line - 1)}, caret, "", TChangeKind::Other);
         else
-            Edit({caret.Line, PrevWordStart(fLines.GetLine(caret.Line), caret.Byte, chars)}, caret,
-                 "", TChangeKind::Other);
+            Edit({caret.Line,
+                  PrevWordStart(fLines.GetLine(caret.Line), caret.Byte, chars, fLines.Encoding())},
+                 caret, "", TChangeKind::Other);
     });
 }
 

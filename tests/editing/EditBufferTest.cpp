@@ -242,6 +242,31 @@ TEST(EditBuffer, DoubleClickWordIsTheRunOfWordBytes) {
     EXPECT_EQ(doc.buffer.SelectedText(), "abc") << "just after a word means the word";
 }
 
+TEST(EditBuffer, WordCommandsReadLettersInTheDocumentsEncoding) {
+    const TWordChars letters = CaretWordChars(nullptr);
+    for (const TTextEncoding encoding : AllEncodings) {
+        if (encoding == TTextEncoding::Windows1252) continue;  // it holds no Cyrillic
+        SCOPED_TRACE(EncodingName(encoding));
+        const auto bytes = [&](std::string_view utf8) { return EncodeUtf8(encoding, utf8); };
+        const int first = 4;
+        const int firstEnd = static_cast<int>(bytes("<h1>Справочная").size());
+        const int second = firstEnd + 1;
+        Document doc({bytes("<h1>Справочная страница")});
+        doc.store.SetEncoding(encoding);
+        doc.buffer.MoveCaret({0, first}, false);
+        doc.buffer.MoveWordRight(letters, false);
+        EXPECT_EQ(doc.buffer.Caret(), (TBufferCoord{0, second}));
+        doc.buffer.MoveCaret({0, static_cast<int>(doc.store.GetLine(0).size())}, false);
+        doc.buffer.MoveWordLeft(letters, false);
+        EXPECT_EQ(doc.buffer.Caret(), (TBufferCoord{0, second}));
+        doc.buffer.SelectWordAt({0, first + 1}, letters);
+        EXPECT_EQ(doc.buffer.SelectedText(), bytes("Справочная"));
+        doc.buffer.MoveCaret({0, firstEnd}, false);
+        doc.buffer.DeleteLastWord(letters);
+        EXPECT_EQ(doc.store.GetLine(0), bytes("<h1> страница"));
+    }
+}
+
 TEST(EditBuffer, ResetEmptiesBothHistoriesAndGoesHome) {
     Document doc({"ab"});
     doc.buffer.MoveCaret({0, 2}, false);

@@ -25,6 +25,8 @@ TEST(Mouse, DoubleClickSelectsTheWordAroundThePointer) {
         {"def of abc_def with HTML", "abc_def", true, 5, "def"},
         {"the underscore belongs to the word before", "abc_def", true, 3, "abc"},
         {"td inside <td>", "<td>", true, 2, "td"},
+        {"a Russian word with HTML", "<p>Справочная страница man</p>", true, 5, "Справочная"},
+        {"a Ukrainian word stops at the apostrophe", "п'ять", true, 3, "ять"},
         {"without a highlighter every byte from ! up", "x <td>abc_def y", false, 9, "<td>abc_def"},
     };
     for (const ClickCase& c : cases) {

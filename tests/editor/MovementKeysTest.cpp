@@ -43,8 +43,8 @@ TEST(MovementKeys, MoveTheCaretAndTheirShiftTwinsExtendTheSelection) {
         {"Ctrl+Right goes to the line end, then the next line",
          Text, {{0, 9}}, "Ctrl+Right Ctrl+Right",
          Text, {{1, 0}}},
-        {"Ctrl+Right passes bytes that are no letters or digits",
-         Text, {{1, 0}}, "Ctrl+Right",
+        {"Ctrl+Right stops at a Cyrillic word",
+         Text, {{1, 0}}, "Ctrl+Right Ctrl+Right",
          Text, {{1, 6}}},
         {"Ctrl+Left goes to the start of the word before",
          Text, {{0, 11}}, "Ctrl+Left Ctrl+Left",
@@ -88,6 +88,25 @@ TEST(MovementKeys, MoveTheCaretAndTheirShiftTwinsExtendTheSelection) {
         {"a plain move drops the selection",
          Text, {{0, 0}, {0, 4}}, "Right",
          Text, {{0, 5}}},
+        // clang-format on
+    });
+}
+
+// The first word's 10 letters take 20 bytes, the second's 8 take 16.
+const std::vector<std::string> Russian = {"<p>Справочная страница man</p>"};
+
+TEST(MovementKeys, WordMovesStepOverRussianWords) {
+    RunKeyCases({
+        // clang-format off
+        {"Ctrl+Shift+Right from the first letter selects the first word",
+         Russian, {{0, 3}}, "Ctrl+Shift+Right",
+         Russian, {{0, 3}, {0, 24}}, 0, smNormal, true},
+        {"Ctrl+Right goes on to the second word, then to man",
+         Russian, {{0, 3}}, "Ctrl+Right Ctrl+Right",
+         Russian, {{0, 41}}, 0, smNormal, true},
+        {"Ctrl+Left from man goes back to the second word",
+         Russian, {{0, 41}}, "Ctrl+Left",
+         Russian, {{0, 24}}, 0, smNormal, true},
         // clang-format on
     });
 }

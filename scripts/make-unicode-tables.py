@@ -1,20 +1,23 @@
 #!/usr/bin/env python3
-"""Writes editing/CharWidthTables.h, the code point ranges that take no cell
-of their own and those that take two, from the Unicode Character Database
-files that Debian's unicode-data package installs.
+"""Writes the code point tables of the editing model: editing/CharWidthTables.h,
+the code points that take no cell of their own and those that take two, from
+the Unicode Character Database files that Debian's unicode-data package
+installs, and editing/WordCharTables.h, those that make up words, from
+Python's unicodedata.
 
     apt-get install unicode-data
-    scripts/make-char-widths.py [UCD folder]
+    scripts/make-unicode-tables.py [UCD folder]
 
-Run it again when the database is updated and commit the header it writes.
+Run it again when the database is updated and commit the headers it writes.
 """
 
 import pathlib
 import re
 import sys
+import unicodedata
 
 UCD = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "/usr/share/unicode")
-OUTPUT = pathlib.Path(__file__).resolve().parent.parent / "editing" / "CharWidthTables.h"
+EDITING = pathlib.Path(__file__).resolve().parent.parent / "editing"
 
 
 def Version():
@@ -108,33 +111,50 @@ def Table(name, comment, codes):
     return "\n".join(lines)
 
 
+def WordChars():
+    # The find bar's whole words are runs of \p{L}, \p{M} and \p{N}: the
+    # caret's words take the same code points, so that a word the bar finds
+    # whole is a word Ctrl+Right steps over. All of N counts, Nl (Roman
+    # numerals) and No (superscripts, fractions) with Nd. The categories come
+    # from Python's own database, not the UCD files, as the version must be
+    # the one PCRE2 reads: on Debian 12 Python and PCRE2 10.42 read Unicode
+    # 14, while unicode-data holds 15. WordsTest compares the table with
+    # PCRE2, so a PCRE2 of another version shows at once.
+    return {code for code in range(sys.maxunicode + 1)
+            if unicodedata.category(chr(code))[0] in "LMN"}
+
+
+def Header(version, tables):
+    return f"""#pragma once
+
+// Written by scripts/make-unicode-tables.py from the Unicode Character
+// Database {version}: run it again rather than editing this file.
+
+#include "CodeRange.h"
+
+{tables}
+"""
+
+
 def main():
     zeroWidth = ZeroWidth(GeneralCategories())
     wide = Wide() - zeroWidth
-    header = f"""#pragma once
-
-// Written by scripts/make-char-widths.py from the Unicode Character Database
-// {Version()}: run it again rather than editing this file.
-
-// Code points First to Last, both included. Each table is sorted and its
-// ranges neither touch nor overlap, so a binary search finds a code point.
-struct TCodeRange {{
-    char32_t First;
-    char32_t Last;
-}};
-
-{Table("ZeroWidthRanges", [
-    "General categories Mn and Me; Cf but for the prepended concatenation",
-    "marks and U+00AD SOFT HYPHEN; default ignorable code points not yet",
-    "assigned; Hangul vowel and final consonant jamo.",
-], zeroWidth)}
-
-{Table("WideRanges", [
-    "East Asian Width W and F, the blocks and planes that default to W",
-    "included, less what ZeroWidthRanges holds.",
-], wide)}
-"""
-    OUTPUT.write_text(header)
+    widths = "\n\n".join([
+        Table("ZeroWidthRanges", [
+            "General categories Mn and Me; Cf but for the prepended concatenation",
+            "marks and U+00AD SOFT HYPHEN; default ignorable code points not yet",
+            "assigned; Hangul vowel and final consonant jamo.",
+        ], zeroWidth),
+        Table("WideRanges", [
+            "East Asian Width W and F, the blocks and planes that default to W",
+            "included, less what ZeroWidthRanges holds.",
+        ], wide),
+    ])
+    words = Table("WordCharRanges", [
+        "General categories L (letters), M (marks) and N (numbers).",
+    ], WordChars())
+    (EDITING / "CharWidthTables.h").write_text(Header(Version(), widths))
+    (EDITING / "WordCharTables.h").write_text(Header(unicodedata.unidata_version, words))
 
 
 main()
