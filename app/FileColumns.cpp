@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLocale>
 #include <QMimeDatabase>
+#include <algorithm>
 #include <iterator>
 
 namespace {
