@@ -129,10 +129,13 @@ void TForm1::MenuItem7Click() { close(); }
 void TForm1::MenuItem8Click() { Form2->exec(); }
 
 void TForm1::OpenChosenFile() {
+    OpenDialog1->SetDocumentEncoding(EditArea1->Lines().Encoding());
     if (!OpenDialog1->Execute()) return;
     const TBusyCursor busy;
-    ReplaceDocument(
-        [this] { EditArea1->Model().LoadDocument(LocalName(OpenDialog1->FileName())); });
+    ReplaceDocument([this] {
+        EditArea1->Model().LoadDocument(LocalName(OpenDialog1->FileName()),
+                                        OpenDialog1->Encoding());
+    });
 }
 
 void TForm1::SaveDocument() {
@@ -140,15 +143,22 @@ void TForm1::SaveDocument() {
     const std::string ownFile = EditArea1->Model().OwnFile();
     if (ownFile.empty()) return SaveDocumentAs();
     if (EditArea1->Model().OwnFileChanged() && !AskOverwrite(this, ShownName(ownFile))) return;
-    SaveTo(ownFile);
+    SaveTo(ownFile, std::nullopt);
 }
 
 void TForm1::SaveDocumentAs() {
-    if (SaveDialog1->Execute()) SaveTo(LocalName(SaveDialog1->FileName()));
+    SaveDialog1->SetDocumentEncoding(EditArea1->Lines().Encoding());
+    if (SaveDialog1->Execute()) SaveTo(LocalName(SaveDialog1->FileName()), SaveDialog1->Encoding());
 }
 
-void TForm1::SaveTo(const std::string& fileName) {
+void TForm1::SaveTo(const std::string& fileName, std::optional<TTextEncoding> encoding) {
     const TBusyCursor busy;
-    EditArea1->Model().SaveDocument(fileName, LocalName(TUnsavedWork::FolderPath()));
+    TEditModel& model = EditArea1->Model();
+    const bool recoded = encoding && *encoding != model.Lines().Encoding();
+    model.SaveDocument(fileName, LocalName(TUnsavedWork::FolderPath()), encoding);
     fUnsavedWork->Saved();
+    // The document goes on in the new encoding as if the file just written
+    // had been opened: its bytes, its history and its record start afresh.
+    // A failed save never gets here, and the document stays in the old one.
+    if (recoded) ReplaceDocument([&] { model.LoadDocument(fileName, encoding); });
 }

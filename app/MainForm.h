@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "FileDialog.h"
@@ -65,7 +66,8 @@ class TForm1 : public QMainWindow {
     void OpenChosenFile();
     void SaveDocument();
     void SaveDocumentAs();
-    void SaveTo(const std::string& fileName);
+    // Writes the document in encoding, its own when none is named.
+    void SaveTo(const std::string& fileName, std::optional<TTextEncoding> encoding);
     // Runs body, which gives the document another text, with its unsaved
     // work kept for the next start.
     template <class Body>

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 #include "AboutForm.h"
@@ -14,7 +15,8 @@ void SetApplicationTitle() {
     QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));
 }
 
-bool InstallQtTranslation(QCoreApplication& application) {
+bool UseRussian(QCoreApplication& application) {
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     auto* translator = new QTranslator(&application);
     if (!translator->load(QStringLiteral("qtbase_ru"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {

@@ -14,9 +14,10 @@ void SetApplicationTitle();
 
 // Puts Qt's own texts, those of its file dialogs, buttons and context
 // menus, into Russian as every caption of the program is, whatever the
-// desktop's language. Needs the application object; false when Qt's Russian
-// translation is not installed, and Qt then speaks English.
-bool InstallQtTranslation(QCoreApplication& application);
+// desktop's language, and writes dates, numbers, sizes and file types in
+// Russian too. Needs the application object; false when Qt's Russian
+// translation is not installed, and Qt's texts then stay English.
+bool UseRussian(QCoreApplication& application);
 
 // Makes Form1, the main window, then Form2, hidden, and sets the two
 // process-wide references; takes both down again, references first.

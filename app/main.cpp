@@ -8,7 +8,7 @@
 int main(int argc, char* argv[]) {
     SetApplicationTitle();
     QApplication application(argc, argv);
-    InstallQtTranslation(application);
+    UseRussian(application);
     SetErrorReporter(ShowErrorBox);
     TApplicationForms forms;
     Form1->show();

@@ -83,7 +83,7 @@ inline std::filesystem::path Folder(int argc, char** argv) {
     const char* env = std::getenv("VELMORA_CORPUS_DIR");
     const std::filesystem::path folder = argc > 1 ? argv[1] : env ? env : "/tmp/velmora-corpus";
     if (!std::filesystem::exists(folder / "corpus-lf.html")) {
-        std::fprintf(stderr, "No corpus in %s: build it with ../shared/bench/make-corpus.sh\n",
+        std::fprintf(stderr, "No corpus in %s: build it with bench/make-corpus.sh\n",
                      folder.c_str());
         std::exit(1);
     }

@@ -478,33 +478,35 @@ void TLineStore::SetTabWidth(int width) {
     }
 }
 
-void TLineStore::LoadFile(const std::string& fileName) {
+void TLineStore::LoadFile(const std::string& fileName, std::optional<TTextEncoding> encoding) {
     TTextFileReader reader(fileName);
-    LoadFrom(reader);
+    LoadFrom(reader, encoding);
 }
 
-void TLineStore::LoadFrom(TTextFileReader& reader) {
+void TLineStore::LoadFrom(TTextFileReader& reader, std::optional<TTextEncoding> encoding) {
     Bracketed([&] {
         Clear();
         TTextChunkFiller filler(reader.FileSize());
         TEncodingDetector detector;
-        reader.OnBytesRead = [&detector](std::string_view bytes, bool wellFormed) {
-            wellFormed ? detector.FeedWellFormed(bytes) : detector.Feed(bytes);
-        };
+        // An encoding the user named is taken as it is: the bytes need no look.
+        if (!encoding)
+            reader.OnBytesRead = [&detector](std::string_view bytes, bool wellFormed) {
+                wellFormed ? detector.FeedWellFormed(bytes) : detector.Feed(bytes);
+            };
         const TScopeGuard unhook([&reader] { reader.OnBytesRead = nullptr; });
         while (!reader.AtEnd()) AppendInBracket(reader.ReadNextLine(filler));
         // The records grew by steps with no end in sight; a big file's room
         // for lines it does not have would stay resident.
         SetCapacity(fCount);
         fCrLfLineEnds = reader.CrLfSeen();
-        fEncoding = detector.Result();
+        fEncoding = encoding ? *encoding : detector.Result();
     });
 }
 
-TFileStamp TLineStore::SaveFile(const std::string& fileName,
-                                const std::string& recoveryFolder) const {
-    TTextFileWriter writer(fileName, SavedSize(), recoveryFolder);
-    WriteTo(writer);
+TFileStamp TLineStore::SaveFile(const std::string& fileName, const std::string& recoveryFolder,
+                                std::optional<TTextEncoding> encoding) const {
+    TTextFileWriter writer(fileName, SavedSize(encoding), recoveryFolder);
+    WriteTo(writer, encoding);
     return writer.Commit();
 }
 
@@ -514,13 +516,28 @@ bool TLineStore::ReadsBackAsSaved() const {
     return true;
 }
 
-std::uint64_t TLineStore::SavedSize() const {
+template <class OnLine>
+void TLineStore::ForEachLineIn(std::optional<TTextEncoding> encoding, OnLine&& onLine) const {
+    const bool recoded = encoding && *encoding != fEncoding;
+    for (int i = 0; i < fCount; ++i) {
+        const std::string_view text = fLines[i].Text.View();
+        if (recoded)
+            onLine(std::string_view(Recode(text, fEncoding, *encoding)));
+        else
+            onLine(text);
+    }
+}
+
+// Recoding a line to learn its size costs a second pass over the text; a
+// save that changes the encoding is rare enough to pay it rather than hold a
+// recoded copy of the whole document.
+std::uint64_t TLineStore::SavedSize(std::optional<TTextEncoding> encoding) const {
     std::uint64_t size = static_cast<std::uint64_t>(fCount) * (fCrLfLineEnds ? 2 : 1);
-    for (int i = 0; i < fCount; ++i) size += fLines[i].Text.View().size();
+    ForEachLineIn(encoding, [&size](std::string_view text) { size += text.size(); });
     return size;
 }
 
-void TLineStore::WriteTo(TTextFileWriter& writer) const {
+void TLineStore::WriteTo(TTextFileWriter& writer, std::optional<TTextEncoding> encoding) const {
     writer.SetCrLfSeen(fCrLfLineEnds);
-    for (int i = 0; i < fCount; ++i) writer.AppendLine(fLines[i].Text.View());
+    ForEachLineIn(encoding, [&writer](std::string_view text) { writer.AppendLine(text); });
 }

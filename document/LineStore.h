@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,7 +55,8 @@ class TLineStore {
     bool CrLfLineEnds() const { return fCrLfLineEnds; }
     int TabWidth() const { return fTabWidth; }
     // How the lines' bytes are read as characters. The bytes themselves are
-    // never converted: a file is saved as it was read.
+    // never converted: a file is saved as it was read, unless the save names
+    // another encoding.
     TTextEncoding Encoding() const { return fEncoding; }
     // For a store about to be filled: no one is told, and Clear keeps them.
     void SetEncoding(TTextEncoding encoding) { fEncoding = encoding; }
@@ -131,27 +133,31 @@ class TLineStore {
     void SetCapacity(int capacity);
 
     // Replaces every line by the lines of the file and takes its line-end
-    // style and its encoding, found from its bytes. Throws EFOpenError when the file cannot be
-    // opened (the store is then unchanged) and EReadError when a read falls short (the lines read
+    // style and its encoding: the one named, or else the one found from its
+    // bytes. Throws EFOpenError when the file cannot be opened (the store is
+    // then unchanged) and EReadError when a read falls short (the lines read
     // so far stay).
-    void LoadFile(const std::string& fileName);
+    void LoadFile(const std::string& fileName, std::optional<TTextEncoding> encoding = {});
     // LoadFile's work on a reader that is already open.
-    void LoadFrom(TTextFileReader& reader);
-    // Writes every line, each followed by the store's line end, and returns
-    // the stamp of the file written. A file that must be written in place
+    void LoadFrom(TTextFileReader& reader, std::optional<TTextEncoding> encoding = {});
+    // Writes every line, recoded into encoding when one is named (see
+    // Recode), each followed by the store's line end, and returns the stamp
+    // of the file written; the store keeps its bytes and its encoding. A file
+    // that must be written in place
     // has its old bytes kept meanwhile, in recoveryFolder when one is named
     // (a folder of the user's, no link), else beside it; FindLeftoverSaves
     // finds those a killed save left. Throws EFCreateError or EWriteError;
     // the file on disk is then as it was, unless even its old bytes could
     // not be put back, when the message says where they are kept.
-    TFileStamp SaveFile(const std::string& fileName, const std::string& recoveryFolder = {}) const;
+    TFileStamp SaveFile(const std::string& fileName, const std::string& recoveryFolder = {},
+                        std::optional<TTextEncoding> encoding = {}) const;
     // Whether the file SaveFile writes reads back as these very lines: not
     // when a line holds a CR, which reading takes for a line end.
     bool ReadsBackAsSaved() const;
     // The byte count SaveFile writes, which a writer is given up front.
-    std::uint64_t SavedSize() const;
+    std::uint64_t SavedSize(std::optional<TTextEncoding> encoding = {}) const;
     // SaveFile's work before the file is committed to disk.
-    void WriteTo(TTextFileWriter& writer) const;
+    void WriteTo(TTextFileWriter& writer, std::optional<TTextEncoding> encoding = {}) const;
 
   private:
     // Runs body inside an update bracket that is closed even when body throws.
@@ -177,6 +183,10 @@ class TLineStore {
     void SendDeleted(int index, int oldCount);
     void SendReplaced(int index, std::optional<TLineEdit> edit);
     void SendCleared(int oldCount);
+    // Hands each line's bytes in encoding to onLine, recoded only when the
+    // store's own encoding is another.
+    template <class OnLine>
+    void ForEachLineIn(std::optional<TTextEncoding> encoding, OnLine&& onLine) const;
     template <class OnLine>
     static void SplitText(std::string_view text, OnLine&& onLine);
 

@@ -95,11 +95,11 @@ void TEditModel::ClearDocument() {
     Reset();
 }
 
-void TEditModel::LoadDocument(const std::string& fileName) {
+void TEditModel::LoadDocument(const std::string& fileName, std::optional<TTextEncoding> encoding) {
     TTextFileReader reader(fileName);
     fOwnFile = {};
     try {
-        fLines.LoadFrom(reader);
+        fLines.LoadFrom(reader, encoding);
     } catch (...) {
         Reset();
         throw;
@@ -111,8 +111,12 @@ void TEditModel::LoadDocument(const std::string& fileName) {
     fOwnFile = {fileName, reader.Stamp(), true};
 }
 
-void TEditModel::SaveDocument(const std::string& fileName, const std::string& recoveryFolder) {
-    fOwnFile = {fileName, fLines.SaveFile(fileName, recoveryFolder), fLines.ReadsBackAsSaved()};
+void TEditModel::SaveDocument(const std::string& fileName, const std::string& recoveryFolder,
+                              std::optional<TTextEncoding> encoding) {
+    // Recoded bytes are not the lines, whatever the file reads back as.
+    const bool recoded = encoding && *encoding != fLines.Encoding();
+    fOwnFile = {fileName, fLines.SaveFile(fileName, recoveryFolder, encoding),
+                !recoded && fLines.ReadsBackAsSaved()};
 }
 
 bool TEditModel::OwnFileChanged() const {

@@ -71,15 +71,19 @@ class TEditModel {
     // with no own file.
     void ClearDocument();
     // Open: the file's lines replace the document, which starts afresh in the
-    // file's encoding, also when the read fails part way, and the file
-    // becomes its own. A file that cannot be opened leaves the document as it
-    // was, its own file included; a read that fails part way leaves it none,
-    // so that part of a file is never saved over the whole of it.
-    void LoadDocument(const std::string& fileName);
+    // file's encoding (the one named, or else the one its bytes show), also
+    // when the read fails part way, and the file becomes its own. A file that
+    // cannot be opened leaves the document as it was, its own file included;
+    // a read that fails part way leaves it none, so that part of a file is
+    // never saved over the whole of it.
+    void LoadDocument(const std::string& fileName, std::optional<TTextEncoding> encoding = {});
     // Save and Save As: writes the lines to fileName, which becomes the own
-    // file. A failed save leaves the own file as it was. A file written in
-    // place has its old bytes kept in recoveryFolder meanwhile.
-    void SaveDocument(const std::string& fileName, const std::string& recoveryFolder);
+    // file, in encoding when one is named. The lines keep their bytes and
+    // encoding either way: to go on in the new encoding, the caller loads the
+    // file written. A failed save leaves the own file as it was. A file
+    // written in place has its old bytes kept in recoveryFolder meanwhile.
+    void SaveDocument(const std::string& fileName, const std::string& recoveryFolder,
+                      std::optional<TTextEncoding> encoding = {});
 
     // The file the document belongs to, which Save writes to without asking
     // for a name: the one it was opened from or last saved to. Empty when

@@ -33,8 +33,9 @@ void Say(const QString& text) {
 int AnswerErrorBox(const std::function<void(QMessageBox&)>& answer) {
     TApplicationForms forms;
     SetErrorReporter(ShowErrorBox);
-    Form1->OpenDialog1->SetAsker(
-        [](QWidget*, const TFileDialog&) { return QStringLiteral("/nonexistent/missing.html"); });
+    Form1->OpenDialog1->SetAsker([](QWidget*, const TFileDialog&) -> TFileDialog::TAnswer {
+        return {QStringLiteral("/nonexistent/missing.html"), std::nullopt};
+    });
     TModalAnswer reply([&answer](QWidget& modal) {
         auto& box = static_cast<QMessageBox&>(modal);
         Say(box.text());

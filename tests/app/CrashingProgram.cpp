@@ -87,7 +87,9 @@ class TSession {
             Tell(StandardOutput, "error " + message.simplified().toStdString());
         });
         Form1->show();
-        Form1->OpenDialog1->SetAsker([this](QWidget*, const TFileDialog&) { return fNextPage; });
+        Form1->OpenDialog1->SetAsker([this](QWidget*, const TFileDialog&) -> TFileDialog::TAnswer {
+            return {fNextPage, std::nullopt};
+        });
         Started();
         TellState();
         Next();

@@ -8,15 +8,16 @@
 #include "OverwriteQuestion.h"
 
 TScriptedDialog::TScriptedDialog(TFileDialog& dialog) {
-    dialog.SetAsker([this](QWidget*, const TFileDialog& asked) {
+    dialog.SetAsker([this](QWidget*, const TFileDialog& asked) -> TFileDialog::TAnswer {
         fStartedFrom.push_back(asked.FileName());
+        fStartEncodings.push_back(asked.StartEncoding());
         if (fAnswers.empty()) {
             ADD_FAILURE() << "unexpected dialog: " << asked.Title().toStdString();
-            return QString();
+            return {};
         }
-        const QString answer = fAnswers.front();
+        const TScripted answer = fAnswers.front();
         fAnswers.pop_front();
-        return answer;
+        return {answer.Name, answer.Chosen ? answer.Encoding : asked.StartEncoding()};
     });
 }
 

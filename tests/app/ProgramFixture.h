@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,19 +14,35 @@
 #include "Startup.h"
 
 // Answers a file dialog from a script of names instead of a person; an empty
-// name cancels. Records the name each ask started from. Asked with nothing
-// left in the script, it fails the test and cancels.
+// name cancels. The encoding answered is the one the chooser starts from
+// unless the script names another. Records the name and the encoding each
+// ask started from. Asked with nothing left in the script, it fails the
+// test and cancels.
 class TScriptedDialog {
   public:
     explicit TScriptedDialog(TFileDialog& dialog);
 
-    void Answer(const QString& name) { fAnswers.push_back(name); }
+    void Answer(const QString& name) { fAnswers.push_back({name, false, {}}); }
+    // Nothing chooses Автоопределение.
+    void Answer(const QString& name, std::optional<TTextEncoding> encoding) {
+        fAnswers.push_back({name, true, encoding});
+    }
     int Asks() const { return static_cast<int>(fStartedFrom.size()); }
     const QStringList& StartedFrom() const { return fStartedFrom; }
+    const std::vector<std::optional<TTextEncoding>>& StartEncodings() const {
+        return fStartEncodings;
+    }
 
   private:
-    std::deque<QString> fAnswers;
+    struct TScripted {
+        QString Name;
+        bool Chosen;
+        std::optional<TTextEncoding> Encoding;
+    };
+
+    std::deque<TScripted> fAnswers;
     QStringList fStartedFrom;
+    std::vector<std::optional<TTextEncoding>> fStartEncodings;
 };
 
 // Answers the question before Save writes over a file another program

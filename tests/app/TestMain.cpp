@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     if (child.isEmpty()) qputenv("XDG_DATA_HOME", data.emplace().path().toLocal8Bit());
     SetApplicationTitle();
     QApplication application(argc, argv);
-    InstallQtTranslation(application);
+    UseRussian(application);
     if (!child.isEmpty()) return RunChildScenario(child);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
