@@ -84,6 +84,9 @@ void TForm1::BuildEditArea() {
     EditArea1->Lines().Add("EditArea1");
     EditArea1->SetHighlighter(HTMLHighlighter1.get());
     EditArea1->setFocus();
+    EditArea1->OnFileDropped = [this](const QString& fileName) {
+        RunGuarded(this, [&] { OpenFile(fileName, std::nullopt); });
+    };
     fUnsavedWork = new TUnsavedWork(*EditArea1, TUnsavedWork::FolderPath(), this);
 }
 
@@ -130,12 +133,12 @@ void TForm1::MenuItem8Click() { Form2->exec(); }
 
 void TForm1::OpenChosenFile() {
     OpenDialog1->SetDocumentEncoding(EditArea1->Lines().Encoding());
-    if (!OpenDialog1->Execute()) return;
+    if (OpenDialog1->Execute()) OpenFile(OpenDialog1->FileName(), OpenDialog1->Encoding());
+}
+
+void TForm1::OpenFile(const QString& fileName, std::optional<TTextEncoding> encoding) {
     const TBusyCursor busy;
-    ReplaceDocument([this] {
-        EditArea1->Model().LoadDocument(LocalName(OpenDialog1->FileName()),
-                                        OpenDialog1->Encoding());
-    });
+    ReplaceDocument([&] { EditArea1->Model().LoadDocument(LocalName(fileName), encoding); });
 }
 
 void TForm1::SaveDocument() {

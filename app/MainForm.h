@@ -64,6 +64,8 @@ class TForm1 : public QMainWindow {
     QAction* AddItem(QMenu* menu, const QString& caption, void (TForm1::*click)());
     void BuildEditArea();
     void OpenChosenFile();
+    // Opens a file as Open does; without an encoding, the file's own is found.
+    void OpenFile(const QString& fileName, std::optional<TTextEncoding> encoding);
     void SaveDocument();
     void SaveDocumentAs();
     // Writes the document in encoding, its own when none is named.

@@ -27,12 +27,12 @@ QMargins FrameMargins(const QWidget& window) {
 // Puts a window, frame and all, in the middle of its screen's available area.
 // The place is given for the window inside its frame: where QWidget::move
 // puts a window depends on whether Qt has heard of the frame yet, which
-// the frame's own place on the screen does not.
+// its geometry does not.
 void CentreOnScreen(QWidget& window) {
     const QMargins frame = FrameMargins(window);
     QRect framed = QRect(QPoint(), window.size()).marginsAdded(frame);
     framed.moveCenter(window.screen()->availableGeometry().center());
-    window.windowHandle()->setPosition(framed.topLeft() + QPoint(frame.left(), frame.top()));
+    window.setGeometry(QRect(framed.topLeft() + QPoint(frame.left(), frame.top()), window.size()));
 }
 
 }  // namespace

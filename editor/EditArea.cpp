@@ -5,12 +5,15 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QDropEvent>
 #include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
 #include <QToolTip>
+#include <QUrl>
 #include <algorithm>
 #include <limits>
 #include <mutex>
@@ -62,6 +65,9 @@ TEditArea::TEditArea(QWidget* parent)
     setFrameShape(QFrame::StyledPanel);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
+    // Text and files dragged from other programs; a drag of the area's own
+    // selection is the mouse's and never reaches these events.
+    viewport()->setAcceptDrops(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     viewport()->setCursor(Qt::IBeamCursor);
@@ -517,6 +523,67 @@ void TEditArea::contextMenuEvent(QContextMenuEvent* event) {
     menu->exec(event->globalPos());
 }
 
+namespace {
+
+// The first local file among what is dragged, empty when there is none.
+QString DroppedFile(const QMimeData& dragged) {
+    for (const QUrl& url : dragged.urls())
+        if (url.isLocalFile()) return url.toLocalFile();
+    return {};
+}
+
+bool CanTake(const QMimeData& dragged) {
+    return dragged.hasText() || !DroppedFile(dragged).isEmpty();
+}
+
+}  // namespace
+
+void TEditArea::dragEnterEvent(QDragEnterEvent* event) {
+    if (!CanTake(*event->mimeData())) return event->ignore();
+    fOutsideDragOver = true;
+    event->acceptProposedAction();
+}
+
+void TEditArea::dragMoveEvent(QDragMoveEvent* event) {
+    if (!CanTake(*event->mimeData())) return event->ignore();
+    const TBufferCoord place = PlaceAt(event->position().toPoint());
+    if (place != fDropPlace) {
+        InvalidateLines(fDropPlace.Line, fDropPlace.Line);
+        InvalidateLines(place.Line, place.Line);
+        fDropPlace = place;
+    }
+    event->acceptProposedAction();
+}
+
+void TEditArea::dragLeaveEvent(QDragLeaveEvent*) {
+    fOutsideDragOver = false;
+    InvalidateLines(fDropPlace.Line, fDropPlace.Line);
+}
+
+// A file is opened; text goes in at the drop point in the document's
+// encoding, as a paste of it there would.
+void TEditArea::dropEvent(QDropEvent* event) {
+    fOutsideDragOver = false;
+    InvalidateLines(fDropPlace.Line, fDropPlace.Line);
+    const QMimeData& dropped = *event->mimeData();
+    const QString file = DroppedFile(dropped);
+    if (file.isEmpty() && !dropped.hasText()) return event->ignore();
+    event->acceptProposedAction();
+    if (!file.isEmpty()) {
+        if (OnFileDropped) OnFileDropped(file);
+        return;
+    }
+    const TBufferCoord place = PlaceAt(event->position().toPoint());
+    const TClipboardText text{dropped.text().toStdString(), smNormal, TTextEncoding::Utf8};
+    RunGuarded(this, [&] {
+        Perform([&] {
+            fModel.Buffer().MoveCaret(place, false);
+            fModel.Paste(text);
+        });
+    });
+    setFocus();
+}
+
 TAccessibleText& TEditArea::AccessibleText() {
     if (!fAccessibleText) fAccessibleText = std::make_unique<TAccessibleText>(fModel.Lines());
     return *fAccessibleText;
@@ -781,7 +848,7 @@ void TEditArea::PaintCaret(QPainter& painter) {
 
 // Where dragged text would land, shown while it is dragged.
 void TEditArea::PaintDropCaret(QPainter& painter) {
-    if (fMouseDrag != TMouseDrag::DraggingText) return;
+    if (fMouseDrag != TMouseDrag::DraggingText && !fOutsideDragOver) return;
     const QPoint at = PointOf(fDropPlace);
     if (at.x() >= GutterWidth)
         painter.fillRect(at.x(), at.y(), CaretWidth, fLineHeight,

@@ -120,6 +120,9 @@ class TEditArea : public QAbstractScrollArea, private TEditView {
     // Sees every edit of the text, done, undone or redone: for what keeps
     // the unsaved work.
     std::function<void(const TTextEdit&)> OnEdited;
+    // Sees a file dropped on the area from another program, to be opened as
+    // Open opens one.
+    std::function<void(const QString& fileName)> OnFileDropped;
     // Sees every change of the document once it is whole again: each change
     // of its lines, by a command or not, and each fresh start, after which
     // its encoding may differ. For what reads the document between changes.
@@ -134,6 +137,10 @@ class TEditArea : public QAbstractScrollArea, private TEditView {
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -222,6 +229,8 @@ class TEditArea : public QAbstractScrollArea, private TEditView {
     QElapsedTimer fDoubleClicked;
     QPoint fDoubleClickPoint;
     TBufferCoord fDropPlace;
+    // Whether another program's text or file is being dragged over the area.
+    bool fOutsideDragOver = false;
     int fCharWidth = 1;
     int fLineHeight = 1;
     int fAscent = 0;

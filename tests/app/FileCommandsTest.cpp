@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "LocalName.h"
 #include "ProgramFixture.h"
 
 namespace {
@@ -363,6 +364,23 @@ namespace {
 Qt::CursorShape CursorNow() {
     const QCursor* cursor = QGuiApplication::overrideCursor();
     return cursor ? cursor->shape() : Qt::ArrowCursor;
+}
+
+TEST(OpenCommand, AFileDroppedOnTheEditingAreaOpensAsOpenDoes) {
+    TProgram program;
+    const QString page = program.Path("page.html");
+    WriteFile(page, "<p>\xEF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0</p>\r\n");
+    program.Main().EditArea1->OnFileDropped(page);
+    EXPECT_EQ(program.Lines().Encoding(), TTextEncoding::Windows1251) << "its encoding is found";
+    EXPECT_EQ(LinesOf(program.Lines()), Lines{"<p>\xEF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0</p>"});
+    EXPECT_EQ(program.Main().EditArea1->Model().OwnFile(), LocalName(page));
+    EXPECT_TRUE(program.Errors.isEmpty());
+
+    const QString missing = program.Path("missing.html");
+    program.Main().EditArea1->OnFileDropped(missing);
+    EXPECT_EQ(program.Errors,
+              QStringList{QStringLiteral("Unable to open file \"%1\"").arg(missing)});
+    EXPECT_EQ(LinesOf(program.Lines()), Lines{"<p>\xEF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0</p>"});
 }
 
 TEST(OpenCommand, ShowsTheWaitPointerWhileTheFileLoads) {
