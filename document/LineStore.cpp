@@ -488,6 +488,7 @@ void TLineStore::LoadFrom(TTextFileReader& reader) {
         Clear();
         TTextChunkFiller filler(reader.FileSize());
         TEncodingDetector detector;
+        if (reader.ByteOrderMark()) detector.Feed(Utf8ByteOrderMark);
         reader.OnBytesRead = [&detector](std::string_view bytes, bool wellFormed) {
             wellFormed ? detector.FeedWellFormed(bytes) : detector.Feed(bytes);
         };
@@ -497,6 +498,7 @@ void TLineStore::LoadFrom(TTextFileReader& reader) {
         // for lines it does not have would stay resident.
         SetCapacity(fCount);
         fCrLfLineEnds = reader.CrLfSeen();
+        fByteOrderMark = reader.ByteOrderMark();
         fEncoding = detector.Result();
     });
 }
@@ -515,12 +517,14 @@ bool TLineStore::ReadsBackAsSaved() const {
 }
 
 std::uint64_t TLineStore::SavedSize() const {
-    std::uint64_t size = static_cast<std::uint64_t>(fCount) * (fCrLfLineEnds ? 2 : 1);
+    std::uint64_t size = static_cast<std::uint64_t>(fCount) * (fCrLfLineEnds ? 2 : 1) +
+                         (fByteOrderMark ? Utf8ByteOrderMark.size() : 0);
     for (int i = 0; i < fCount; ++i) size += fLines[i].Text.View().size();
     return size;
 }
 
 void TLineStore::WriteTo(TTextFileWriter& writer) const {
     writer.SetCrLfSeen(fCrLfLineEnds);
+    if (fByteOrderMark) writer.AppendByteOrderMark();
     for (int i = 0; i < fCount; ++i) writer.AppendLine(fLines[i].Text.View());
 }

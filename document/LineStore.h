@@ -59,6 +59,10 @@ class TLineStore {
     // For a store about to be filled: no one is told, and Clear keeps them.
     void SetEncoding(TTextEncoding encoding) { fEncoding = encoding; }
     void SetCrLfLineEnds(bool crLf) { fCrLfLineEnds = crLf; }
+    // Whether the file began with Utf8ByteOrderMark: kept out of the lines,
+    // so no edit can reach it, and written back before them.
+    bool ByteOrderMark() const { return fByteOrderMark; }
+    void SetByteOrderMark(bool mark) { fByteOrderMark = mark; }
 
     void BeginUpdate();
     void EndUpdate();
@@ -131,13 +135,14 @@ class TLineStore {
     void SetCapacity(int capacity);
 
     // Replaces every line by the lines of the file and takes its line-end
-    // style and its encoding, found from its bytes. Throws EFOpenError when the file cannot be
-    // opened (the store is then unchanged) and EReadError when a read falls short (the lines read
-    // so far stay).
+    // style, its byte-order mark and its encoding, found from its bytes. Throws EFOpenError when
+    // the file cannot be opened (the store is then unchanged) and EReadError when a read falls
+    // short (the lines read so far stay).
     void LoadFile(const std::string& fileName);
     // LoadFile's work on a reader that is already open.
     void LoadFrom(TTextFileReader& reader);
-    // Writes every line, each followed by the store's line end, and returns
+    // Writes the byte-order mark when the store has one, then every line,
+    // each followed by the store's line end, and returns
     // the stamp of the file written. A file that must be written in place
     // has its old bytes kept meanwhile, in recoveryFolder when one is named
     // (a folder of the user's, no link), else beside it; FindLeftoverSaves
@@ -185,6 +190,7 @@ class TLineStore {
     int fCount = 0;
     int fCapacity = 0;
     bool fCrLfLineEnds = true;
+    bool fByteOrderMark = false;
     // Widths are derived data, refreshed lazily even through const readers.
     mutable int fWidestLineIndex = -1;
     int fTabWidth = 8;
