@@ -275,7 +275,7 @@ TTextEncoding TEncodingDetector::Result() const {
     if (IsUtf8()) {
         // Plain ASCII reads alike in every encoding: only the declaration
         // says what the text typed into it is to become.
-        if (fCharacters == 0 && declared) return *declared;
+        if (declared && fCharacters < CharactersAgainstDeclaration) return *declared;
         return TTextEncoding::Utf8;
     }
     // The bytes are not UTF-8, whatever the page says.

@@ -11,9 +11,10 @@
 
 // Finds the encoding of a file from its bytes, fed in file order: a UTF-8
 // byte-order mark; the page's own declaration in its first 1024 bytes when
-// the bytes are plain ASCII, which cannot gainsay it; UTF-8 when the bytes are
-// UTF-8 but for a few stray bytes, whatever the page declares; a declared
-// single-byte encoding; a statistical guess among the single-byte encodings.
+// the bytes cannot gainsay it, being plain ASCII or nearly; UTF-8 when the
+// bytes are UTF-8 but for a few stray bytes, whatever the page declares; a
+// declared single-byte encoding; a statistical guess among the single-byte
+// encodings.
 class TEncodingDetector {
   public:
     // At most this many bytes, from the first piece with a stray byte on,
@@ -32,6 +33,11 @@ class TEncodingDetector {
     // The first strays may come before the text that would excuse them, so
     // this many are let pass before the check gives up.
     static constexpr std::uint64_t StraysBeforeGivingUp = 8;
+    // A declaration gives way to UTF-8 from this many well-formed characters
+    // beyond ASCII on: fewer come by chance in a single-byte encoding (up to
+    // 3 in those catalogs' texts, in CP866), while a page saved as UTF-8
+    // under an old declaration holds more.
+    static constexpr std::uint64_t CharactersAgainstDeclaration = 4;
 
     TEncodingDetector();
     ~TEncodingDetector();

@@ -85,6 +85,8 @@ std::vector<TDetectCase> DetectCases() {
         {"a UTF-8 page with a stray byte keeps its declaration of UTF-8",
          WithStray(Page(Meta("utf-8"), RussianText), "Широкая", "\xB9"), Utf8},
         {"plain ASCII declared UTF-8", Page(Meta("utf-8"), "Hello"), Utf8},
+        {"a character of chance UTF-8 does not gainsay a declaration",
+         Iconv(Page(Meta("cp866"), "раб"), "CP866"), Cp866},
     };
     // Plain ASCII cannot gainsay a declaration: what is typed into the page
     // later goes in as it says.

@@ -142,24 +142,20 @@ TEST(Utf8Blocks, ALineScanVouchesForNoCharacterCutAtABlockEnd) {
 // the halves of a block and across two blocks, with what the byte-by-byte
 // check gets after the last whole block. The continuations that the first
 // byte's high bits ask for follow the pair, so that it alone decides: a
-// stray among so few characters is never excused. The declaration answers
-// for bytes that are not UTF-8 at once, where a guess would take a hundred
-// times longer, and for plain ASCII, which cannot gainsay it.
+// stray among so few characters is never excused.
 TEST(EncodingDetection, JudgesEveryPairOfBytesAsDecodingDoes) {
-    const std::string declaration = "<meta charset=koi8-r>";
+    const std::string start = "<p>";
     for (const std::size_t at : {40, 31, 63, 127}) {
         for (int first = 0; first < 256; ++first) {
             const std::size_t more = first >= 0xF0 ? 2 : first >= 0xE0 ? 1 : 0;
             for (int second = 0; second < 256; ++second) {
-                std::string bytes = declaration;
+                std::string bytes = start;
                 bytes.resize(at, 'a');
                 bytes += static_cast<char>(first);
                 bytes += static_cast<char>(second);
                 bytes.append(more, '\x80');
                 bytes.resize(std::max<std::size_t>(bytes.size(), 140), 'a');
-                const bool beyondAscii = first >= 0x80 || second >= 0x80;
-                ASSERT_EQ(DetectEncoding(bytes) == TTextEncoding::Utf8,
-                          IsWellFormedUtf8(bytes) && beyondAscii)
+                ASSERT_EQ(DetectEncoding(bytes) == TTextEncoding::Utf8, IsWellFormedUtf8(bytes))
                     << "at " << at << ": " << first << ", " << second;
             }
         }

@@ -92,8 +92,8 @@ bool Holds(const TLineStore& store, const TSplit& split) {
 }
 
 // Whether a file's encoding is UTF-8: it starts with a byte-order mark, or
-// its bytes are UTF-8 but for few enough strays and, when they are plain
-// ASCII, declare no single-byte encoding. A check that vouches for a broken
+// its bytes are UTF-8 but for few enough strays and, unless they hold enough
+// characters beyond ASCII, declare no single-byte encoding. A check that vouches for a broken
 // sequence, or rejects a whole one, or miscounts either, shows here.
 bool IsUtf8(std::string_view bytes) {
     if (bytes.starts_with(Utf8ByteOrderMark)) return true;
@@ -101,7 +101,8 @@ bool IsUtf8(std::string_view bytes) {
     if (!ReadsAsUtf8(bytes, &characters)) return false;
     const std::optional<TTextEncoding> declared =
         DeclaredEncoding(bytes.substr(0, TEncodingDetector::DeclarationReach));
-    return characters > 0 || !declared || !IsSingleByte(*declared);
+    return characters >= TEncodingDetector::CharactersAgainstDeclaration || !declared ||
+           !IsSingleByte(*declared);
 }
 
 std::string_view WithoutByteOrderMark(std::string_view bytes) {
