@@ -10,61 +10,80 @@ namespace {
 constexpr std::uint8_t SmallLetter = 1;
 constexpr std::uint8_t CapitalLetter = 2;
 
+// Windows-1252 first: a tie means the bytes that tell the encodings apart
+// are no letters, and text without Cyrillic letters is Western.
 constexpr std::array SingleByteEncodings = {
-    TTextEncoding::Windows1251, TTextEncoding::Koi8R,       TTextEncoding::Cp866,
-    TTextEncoding::Iso8859_5,   TTextEncoding::Windows1252,
+    TTextEncoding::Windows1252, TTextEncoding::Windows1251, TTextEncoding::Koi8R,
+    TTextEncoding::Cp866,       TTextEncoding::Iso8859_5,
 };
-
-const std::uint8_t* PairCosts(TTextEncoding encoding) {
-    return encoding == TTextEncoding::Windows1252 ? WesternPairCosts : CyrillicPairCosts;
-}
 
 bool IsAsciiLetter(int letterClass) {
     return letterClass > GapClass && letterClass < LatinGapClass;
 }
 
-// The class of the byte at bytes[at], read by classes: a gap beside an ASCII
-// letter is a class of its own.
-int ClassAt(std::string_view bytes, std::size_t at, const std::uint8_t* classes) {
-    const int letterClass = classes[static_cast<unsigned char>(bytes[at])];
-    if (letterClass != GapClass) return letterClass;
-    const bool afterLetter =
-        at > 0 && IsAsciiLetter(classes[static_cast<unsigned char>(bytes[at - 1])]);
-    const bool beforeLetter =
-        at + 1 < bytes.size() && IsAsciiLetter(classes[static_cast<unsigned char>(bytes[at + 1])]);
-    return afterLetter || beforeLetter ? LatinGapClass : GapClass;
-}
+// One encoding's reading of bytes, weighed pair by pair.
+class TReading {
+  public:
+    explicit TReading(TTextEncoding encoding)
+        : fClasses(ByteClasses[static_cast<int>(encoding) - 1]),
+          fCases(ByteCases[static_cast<int>(encoding) - 1]),
+          fCosts(encoding == TTextEncoding::Windows1252 ? WesternPairCosts : CyrillicPairCosts) {}
 
-// The sum of the costs of the pairs with a byte from 0x80, read in encoding.
-std::uint64_t Cost(std::string_view bytes, TTextEncoding encoding) {
-    const std::uint8_t* classes = ByteClasses[static_cast<int>(encoding) - 1];
-    const std::uint8_t* cases = ByteCases[static_cast<int>(encoding) - 1];
-    const std::uint8_t* costs = PairCosts(encoding);
-    std::uint64_t sum = 0;
-    for (std::size_t at = 1; at < bytes.size(); ++at) {
+    // The cost of the pair that ends at bytes[at], at > 0.
+    std::uint64_t PairCost(std::string_view bytes, std::size_t at) const {
         const auto first = static_cast<unsigned char>(bytes[at - 1]);
         const auto second = static_cast<unsigned char>(bytes[at]);
-        if (((first | second) & 0x80) == 0) continue;
-        sum +=
-            costs[ClassAt(bytes, at - 1, classes) * LetterClassCount + ClassAt(bytes, at, classes)];
+        std::uint64_t cost = fCosts[ClassAt(bytes, at - 1) * LetterClassCount + ClassAt(bytes, at)];
         // Classes fold the case, which a wrong reading often gets wrong.
-        if (cases[first] == SmallLetter && cases[second] == CapitalLetter)
-            sum += SmallThenCapitalCost;
+        if (fCases[first] == SmallLetter && fCases[second] == CapitalLetter)
+            cost += SmallThenCapitalCost;
+        return cost;
     }
-    return sum;
+
+  private:
+    // A gap beside an ASCII letter is a class of its own.
+    int ClassAt(std::string_view bytes, std::size_t at) const {
+        const int letterClass = fClasses[static_cast<unsigned char>(bytes[at])];
+        if (letterClass != GapClass) return letterClass;
+        const bool afterLetter =
+            at > 0 && IsAsciiLetter(fClasses[static_cast<unsigned char>(bytes[at - 1])]);
+        const bool beforeLetter =
+            at + 1 < bytes.size() &&
+            IsAsciiLetter(fClasses[static_cast<unsigned char>(bytes[at + 1])]);
+        return afterLetter || beforeLetter ? LatinGapClass : GapClass;
+    }
+
+    const std::uint8_t* fClasses;
+    const std::uint8_t* fCases;
+    const std::uint8_t* fCosts;
+};
+
+// Whether the challenger reads bytes as likelier text than the holder. Only
+// the pairs the two read differently count: a byte that is the same
+// character in both, such as "«" in Windows-1251 and Windows-1252, tells
+// nothing of which one it is, only of the language each table was taken from.
+bool ReadsBetter(std::string_view bytes, TTextEncoding challenger, TTextEncoding holder) {
+    std::array<bool, 256> differs{};
+    for (int byte = 0x80; byte < 0x100; ++byte)
+        differs[byte] = DecodeByte(challenger, static_cast<unsigned char>(byte)) !=
+                        DecodeByte(holder, static_cast<unsigned char>(byte));
+    const TReading challenging(challenger), holding(holder);
+    std::uint64_t challengerCost = 0, holderCost = 0;
+    for (std::size_t at = 1; at < bytes.size(); ++at) {
+        if (!differs[static_cast<unsigned char>(bytes[at - 1])] &&
+            !differs[static_cast<unsigned char>(bytes[at])])
+            continue;
+        challengerCost += challenging.PairCost(bytes, at);
+        holderCost += holding.PairCost(bytes, at);
+    }
+    return challengerCost < holderCost;
 }
 
 }  // namespace
 
 TTextEncoding LikeliestByLetterPairs(std::string_view bytes) {
     TTextEncoding best = SingleByteEncodings[0];
-    std::uint64_t bestCost = Cost(bytes, best);
-    for (const TTextEncoding encoding : SingleByteEncodings) {
-        const std::uint64_t cost = Cost(bytes, encoding);
-        if (cost < bestCost) {
-            best = encoding;
-            bestCost = cost;
-        }
-    }
+    for (const TTextEncoding encoding : SingleByteEncodings)
+        if (encoding != best && ReadsBetter(bytes, encoding, best)) best = encoding;
     return best;
 }

@@ -8,7 +8,7 @@
 // encoding reads them as characters, and the pairs of neighbouring characters
 // are weighed by how often they occur in the languages written in it
 // (Russian, Ukrainian and Bulgarian for the Cyrillic ones, German, French,
-// Spanish and Italian for Windows-1252). Only pairs with a byte from 0x80
-// count, since the rest read alike in every encoding; bytes with none give
-// Windows-1251.
+// Spanish and Italian for Windows-1252). Two encodings are weighed on the
+// pairs they read differently; bytes that no two read differently give
+// Windows-1252.
 TTextEncoding LikeliestByLetterPairs(std::string_view bytes);
