@@ -5,7 +5,6 @@
 #endif
 
 #include <algorithm>
-#include <bit>
 #include <cctype>
 #include <vector>
 
@@ -14,8 +13,9 @@
 
 namespace {
 
-// Windows of this size are checked in whole blocks where they can be, so a
-// stray byte sends only its own window through the byte-by-byte check.
+// Past a stray byte, windows of this size are checked in whole blocks where
+// they can be, so a stray sends only its own window through the byte-by-byte
+// check.
 constexpr std::size_t CheckWindow = 1024;
 
 // The bytes that lead a sequence of two to four bytes, 11xxxxxx: in valid
@@ -24,14 +24,18 @@ std::uint64_t LeadBytes(std::string_view bytes) {
     std::uint64_t count = 0;
     std::size_t at = 0;
 #if defined(__SSE2__)
-    // A byte's top bit ANDed with the top bit of the byte doubled, which is
-    // its second bit.
+    // A byte ANDed with itself doubled keeps its top bit where its second bit
+    // is set too; that bit, moved down to 1, is summed eight bytes at a time.
+    const __m128i ones = _mm_set1_epi8(1);
+    __m128i sums = _mm_setzero_si128();
     for (; bytes.size() - at >= 16; at += 16) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + at));
-        const auto leads = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_and_si128(block, _mm_add_epi8(block, block))));
-        count += static_cast<std::uint64_t>(std::popcount(leads));
+        const __m128i leads = _mm_and_si128(block, _mm_add_epi8(block, block));
+        const __m128i bits = _mm_and_si128(_mm_srli_epi16(leads, 7), ones);
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(bits, _mm_setzero_si128()));
     }
+    count = static_cast<std::uint64_t>(_mm_cvtsi128_si64(sums)) +
+            static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
 #endif
     for (; at < bytes.size(); ++at)
         if ((static_cast<unsigned char>(bytes[at]) & 0xC0) == 0xC0) ++count;
@@ -222,19 +226,24 @@ void TEncodingDetector::Keep(std::string_view bytes) {
 }
 
 void TEncodingDetector::CheckUtf8(std::string_view bytes) {
+    // Nearly every piece is valid throughout, so its whole blocks are checked
+    // at once; once that fails, the rest goes a window at a time, and a
+    // window whose blocks break the rules goes byte by byte to find its
+    // strays. So does what follows the last whole block.
+    std::size_t window = bytes.size();
     std::size_t at = 0;
     while (at < bytes.size() && fMayBeUtf8) {
         // A sequence that the last window or piece cut is finished first, so
-        // that the window starts on a character.
+        // that the check starts on a character.
         while (at < bytes.size() && fUtf8.Needed > 0) Step(static_cast<unsigned char>(bytes[at++]));
-        // Whole blocks are checked at once; a window whose blocks break the
-        // rules is gone through byte by byte to find its strays, and so is
-        // what follows its last whole block.
-        const std::size_t windowEnd = std::min(bytes.size(), at + CheckWindow);
+        const std::size_t windowEnd = std::min(bytes.size(), at + window);
         const TUtf8Blocks blocks = CheckUtf8Blocks(bytes.substr(0, windowEnd), at);
         if (blocks.Valid) {
             fCharacters += LeadBytes(bytes.substr(at, blocks.End - at));
             at = blocks.End;
+        } else if (window > CheckWindow) {
+            window = CheckWindow;
+            continue;
         }
         for (; at < windowEnd && fMayBeUtf8; ++at) Step(static_cast<unsigned char>(bytes[at]));
     }
