@@ -219,8 +219,9 @@ void TEncodingDetector::Keep(std::string_view bytes) {
     fFed += bytes.size();
     if (fHead.size() < DeclarationReach)
         fHead.append(bytes.substr(0, DeclarationReach - fHead.size()));
-    // Only bytes that may not be UTF-8 are ever guessed at, so a UTF-8 file
-    // is never copied: the sample starts with the piece of the first stray.
+    // Only bytes that may not be UTF-8 are ever guessed at, so a file of
+    // valid UTF-8 is never copied: the sample starts with the piece of the
+    // first stray.
     if (fStrays > 0 && fSample.size() < SampleSize)
         fSample.append(bytes.substr(0, SampleSize - fSample.size()));
 }
@@ -282,8 +283,9 @@ TTextEncoding TEncodingDetector::Result() const {
     if (fHead.starts_with(Utf8ByteOrderMark)) return TTextEncoding::Utf8;
     const std::optional<TTextEncoding> declared = DeclaredEncoding(fHead);
     if (IsUtf8()) {
-        // Plain ASCII reads alike in every encoding: only the declaration
-        // says what the text typed into it is to become.
+        // Plain ASCII reads alike in every encoding, and a few characters
+        // may be UTF-8 by chance: only the declaration says what the text
+        // typed into the page is to become.
         if (declared && fCharacters < CharactersAgainstDeclaration) return *declared;
         return TTextEncoding::Utf8;
     }
