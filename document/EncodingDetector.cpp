@@ -1,16 +1,46 @@
 #include "EncodingDetector.h"
 
-#include <uchardet/uchardet.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
 #include <vector>
 
+#include "LetterPairs.h"
 #include "Utf8Blocks.h"
 
 namespace {
 
-constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
+// Past a stray byte, windows of this size are checked in whole blocks where
+// they can be, so a stray sends only its own window through the byte-by-byte
+// check.
+constexpr std::size_t CheckWindow = 1024;
+
+// The bytes that lead a sequence of two to four bytes, 11xxxxxx: in valid
+// UTF-8, one for each character beyond ASCII.
+std::uint64_t LeadBytes(std::string_view bytes) {
+    std::uint64_t count = 0;
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    // A byte ANDed with itself doubled keeps its top bit where its second bit
+    // is set too; that bit, moved down to 1, is summed eight bytes at a time.
+    const __m128i ones = _mm_set1_epi8(1);
+    __m128i sums = _mm_setzero_si128();
+    for (; bytes.size() - at >= 16; at += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + at));
+        const __m128i leads = _mm_and_si128(block, _mm_add_epi8(block, block));
+        const __m128i bits = _mm_and_si128(_mm_srli_epi16(leads, 7), ones);
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(bits, _mm_setzero_si128()));
+    }
+    count = static_cast<std::uint64_t>(_mm_cvtsi128_si64(sums)) +
+            static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+#endif
+    for (; at < bytes.size(); ++at)
+        if ((static_cast<unsigned char>(bytes[at]) & 0xC0) == 0xC0) ++count;
+    return count;
+}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
@@ -161,92 +191,106 @@ class TPrescan {
     std::size_t fAt = 0;
 };
 
-// uchardet's handle, released on every path.
-class TCharsetGuess {
-  public:
-    TCharsetGuess() : fHandle(uchardet_new()) {}
-    ~TCharsetGuess() { uchardet_delete(fHandle); }
-    TCharsetGuess(const TCharsetGuess&) = delete;
-    TCharsetGuess& operator=(const TCharsetGuess&) = delete;
-
-    std::string_view Of(std::string_view bytes) {
-        if (fHandle == nullptr) return {};
-        if (uchardet_handle_data(fHandle, bytes.data(), bytes.size()) != 0) return {};
-        uchardet_data_end(fHandle);
-        const char* name = uchardet_get_charset(fHandle);
-        return name ? std::string_view(name) : std::string_view();
-    }
-
-  private:
-    uchardet_t fHandle;
-};
-
 }  // namespace
 
 TEncodingDetector::TEncodingDetector() = default;
 TEncodingDetector::~TEncodingDetector() = default;
 
 void TEncodingDetector::Feed(std::string_view bytes) {
-    if (fValidUtf8) CheckUtf8(bytes);
+    if (fMayBeUtf8) CheckUtf8(bytes);
     Keep(bytes);
 }
 
 void TEncodingDetector::FeedWellFormed(std::string_view bytes) {
     // They start with a whole character, never with the next byte that a
-    // sequence before them wants: that ends the UTF-8.
-    if (fUtf8.Needed > 0 && !bytes.empty()) fValidUtf8 = false;
+    // sequence before them wants: that sequence is cut.
+    if (fUtf8.Needed > 0 && !bytes.empty()) {
+        fUtf8 = {};
+        CountStray();
+    }
+    fCharacters += LeadBytes(bytes);
     Keep(bytes);
 }
 
 void TEncodingDetector::Keep(std::string_view bytes) {
+    // While every byte so far is in the head, the sample starts with the
+    // file, so that where the file was cut into pieces does not matter.
+    if (fStrays > 0 && fSample.empty() && fHead.size() == fFed) fSample = fHead;
+    fFed += bytes.size();
     if (fHead.size() < DeclarationReach)
         fHead.append(bytes.substr(0, DeclarationReach - fHead.size()));
-    // Only bytes that are not UTF-8 are ever guessed at, so a UTF-8 file is
-    // never copied: the sample starts with the piece that shows it is not.
-    if (!fValidUtf8 && fSample.size() < SampleSize)
+    // Only bytes that may not be UTF-8 are ever guessed at, so a file of
+    // valid UTF-8 is never copied: the sample starts with the piece of the
+    // first stray.
+    if (fStrays > 0 && fSample.size() < SampleSize)
         fSample.append(bytes.substr(0, SampleSize - fSample.size()));
 }
 
 void TEncodingDetector::CheckUtf8(std::string_view bytes) {
-    TUtf8State state = fUtf8;
-    for (std::size_t at = 0; at < bytes.size(); ++at) {
-        const auto byte = static_cast<unsigned char>(bytes[at]);
-        if (state.Needed > 0) {
-            if (!state.Next.Holds(byte)) {
-                fValidUtf8 = false;
-                return;
-            }
-            --state.Needed;
-            state.Next = Utf8::Continuation;
+    // Nearly every piece is valid throughout, so its whole blocks are checked
+    // at once; once that fails, the rest goes a window at a time, and a
+    // window whose blocks break the rules goes byte by byte to find its
+    // strays. So does what follows the last whole block.
+    std::size_t window = bytes.size();
+    std::size_t at = 0;
+    while (at < bytes.size() && fMayBeUtf8) {
+        // A sequence that the last window or piece cut is finished first, so
+        // that the check starts on a character.
+        while (at < bytes.size() && fUtf8.Needed > 0) Step(static_cast<unsigned char>(bytes[at++]));
+        const std::size_t windowEnd = std::min(bytes.size(), at + window);
+        const TUtf8Blocks blocks = CheckUtf8Blocks(bytes.substr(0, windowEnd), at);
+        if (blocks.Valid) {
+            fCharacters += LeadBytes(bytes.substr(at, blocks.End - at));
+            at = blocks.End;
+        } else if (window > CheckWindow) {
+            window = CheckWindow;
             continue;
         }
-        // Between characters whole blocks are checked at once; what is left
-        // is checked here byte by byte.
-        const TUtf8Blocks blocks = CheckUtf8Blocks(bytes, at);
-        if (!blocks.Valid) {
-            fValidUtf8 = false;
-            return;
-        }
-        if (blocks.End > at) {
-            at = blocks.End - 1;
-            continue;
-        }
-        if (Utf8::IsAscii(byte)) continue;
-        const int length = Utf8::SequenceLength(byte);
-        if (length == 0) {
-            fValidUtf8 = false;
-            return;
-        }
-        state = {length - 1, Utf8::SecondByteRange(byte)};
+        for (; at < windowEnd && fMayBeUtf8; ++at) Step(static_cast<unsigned char>(bytes[at]));
     }
-    fUtf8 = state;
+}
+
+void TEncodingDetector::Step(unsigned char byte) {
+    if (fUtf8.Needed > 0) {
+        if (fUtf8.Next.Holds(byte)) {
+            fUtf8.Next = Utf8::Continuation;
+            if (--fUtf8.Needed == 0) ++fCharacters;
+            return;
+        }
+        // The byte that cut the sequence may start one of its own.
+        fUtf8 = {};
+        CountStray();
+    }
+    if (Utf8::IsAscii(byte)) return;
+    const int length = Utf8::SequenceLength(byte);
+    if (length == 0) return CountStray();
+    fUtf8 = {length - 1, Utf8::SecondByteRange(byte)};
+}
+
+void TEncodingDetector::CountStray() {
+    ++fStrays;
+    if (fStrays > StraysBeforeGivingUp && fStrays * CharactersPerStray > fCharacters)
+        fMayBeUtf8 = false;
+}
+
+bool TEncodingDetector::IsUtf8() const {
+    // A file that ends inside a sequence ends with a stray.
+    const std::uint64_t strays = fStrays + (fUtf8.Needed > 0 ? 1 : 0);
+    return fMayBeUtf8 && strays * CharactersPerStray <= fCharacters;
 }
 
 TTextEncoding TEncodingDetector::Result() const {
-    if (fHead.starts_with(Utf8Mark)) return TTextEncoding::Utf8;
-    // A file that ends inside a sequence is not valid UTF-8.
-    if (fValidUtf8 && fUtf8.Needed == 0) return TTextEncoding::Utf8;
-    if (const std::optional<TTextEncoding> declared = DeclaredEncoding(fHead)) return *declared;
+    if (fHead.starts_with(Utf8ByteOrderMark)) return TTextEncoding::Utf8;
+    const std::optional<TTextEncoding> declared = DeclaredEncoding(fHead);
+    if (IsUtf8()) {
+        // Plain ASCII reads alike in every encoding, and a few characters
+        // may be UTF-8 by chance: only the declaration says what the text
+        // typed into the page is to become.
+        if (declared && fCharacters < CharactersAgainstDeclaration) return *declared;
+        return TTextEncoding::Utf8;
+    }
+    // The bytes are not UTF-8, whatever the page says.
+    if (declared && IsSingleByte(*declared)) return *declared;
     return GuessedEncoding(fSample.empty() ? fHead : fSample);
 }
 
@@ -260,11 +304,4 @@ std::optional<TTextEncoding> DeclaredEncoding(std::string_view head) {
     return TPrescan(head).Run();
 }
 
-TTextEncoding GuessedEncoding(std::string_view sample) {
-    TCharsetGuess guess;
-    const std::optional<TTextEncoding> found = EncodingOfLabel(guess.Of(sample));
-    // Only the single-byte encodings are candidates here: these bytes are
-    // not UTF-8, and an encoding outside the list is read as the usual one.
-    if (found && IsSingleByte(*found)) return *found;
-    return TTextEncoding::Windows1251;
-}
+TTextEncoding GuessedEncoding(std::string_view sample) { return LikeliestByLetterPairs(sample); }

@@ -489,16 +489,19 @@ void TLineStore::LoadFrom(TTextFileReader& reader, std::optional<TTextEncoding> 
         TTextChunkFiller filler(reader.FileSize());
         TEncodingDetector detector;
         // An encoding the user named is taken as it is: the bytes need no look.
-        if (!encoding)
+        if (!encoding) {
+            if (reader.ByteOrderMark()) detector.Feed(Utf8ByteOrderMark);
             reader.OnBytesRead = [&detector](std::string_view bytes, bool wellFormed) {
                 wellFormed ? detector.FeedWellFormed(bytes) : detector.Feed(bytes);
             };
+        }
         const TScopeGuard unhook([&reader] { reader.OnBytesRead = nullptr; });
         while (!reader.AtEnd()) AppendInBracket(reader.ReadNextLine(filler));
         // The records grew by steps with no end in sight; a big file's room
         // for lines it does not have would stay resident.
         SetCapacity(fCount);
         fCrLfLineEnds = reader.CrLfSeen();
+        fByteOrderMark = reader.ByteOrderMark();
         fEncoding = encoding ? *encoding : detector.Result();
     });
 }
@@ -528,16 +531,24 @@ void TLineStore::ForEachLineIn(std::optional<TTextEncoding> encoding, OnLine&& o
     }
 }
 
+// The mark is UTF-8's: a save recoded into another encoding goes without it.
+bool TLineStore::WritesByteOrderMark(std::optional<TTextEncoding> encoding) const {
+    return fByteOrderMark &&
+           (!encoding || *encoding == fEncoding || *encoding == TTextEncoding::Utf8);
+}
+
 // Recoding a line to learn its size costs a second pass over the text; a
 // save that changes the encoding is rare enough to pay it rather than hold a
 // recoded copy of the whole document.
 std::uint64_t TLineStore::SavedSize(std::optional<TTextEncoding> encoding) const {
-    std::uint64_t size = static_cast<std::uint64_t>(fCount) * (fCrLfLineEnds ? 2 : 1);
+    std::uint64_t size = static_cast<std::uint64_t>(fCount) * (fCrLfLineEnds ? 2 : 1) +
+                         (WritesByteOrderMark(encoding) ? Utf8ByteOrderMark.size() : 0);
     ForEachLineIn(encoding, [&size](std::string_view text) { size += text.size(); });
     return size;
 }
 
 void TLineStore::WriteTo(TTextFileWriter& writer, std::optional<TTextEncoding> encoding) const {
     writer.SetCrLfSeen(fCrLfLineEnds);
+    if (WritesByteOrderMark(encoding)) writer.AppendByteOrderMark();
     ForEachLineIn(encoding, [&writer](std::string_view text) { writer.AppendLine(text); });
 }

@@ -61,6 +61,10 @@ class TLineStore {
     // For a store about to be filled: no one is told, and Clear keeps them.
     void SetEncoding(TTextEncoding encoding) { fEncoding = encoding; }
     void SetCrLfLineEnds(bool crLf) { fCrLfLineEnds = crLf; }
+    // Whether the file began with Utf8ByteOrderMark: kept out of the lines,
+    // so no edit can reach it, and written back before them.
+    bool ByteOrderMark() const { return fByteOrderMark; }
+    void SetByteOrderMark(bool mark) { fByteOrderMark = mark; }
 
     void BeginUpdate();
     void EndUpdate();
@@ -133,17 +137,18 @@ class TLineStore {
     void SetCapacity(int capacity);
 
     // Replaces every line by the lines of the file and takes its line-end
-    // style and its encoding: the one named, or else the one found from its
-    // bytes. Throws EFOpenError when the file cannot be opened (the store is
-    // then unchanged) and EReadError when a read falls short (the lines read
-    // so far stay).
+    // style, its byte-order mark and its encoding: the one named, or else the
+    // one found from its bytes. Throws EFOpenError when the file cannot be
+    // opened (the store is then unchanged) and EReadError when a read falls
+    // short (the lines read so far stay).
     void LoadFile(const std::string& fileName, std::optional<TTextEncoding> encoding = {});
     // LoadFile's work on a reader that is already open.
     void LoadFrom(TTextFileReader& reader, std::optional<TTextEncoding> encoding = {});
-    // Writes every line, recoded into encoding when one is named (see
-    // Recode), each followed by the store's line end, and returns the stamp
-    // of the file written; the store keeps its bytes and its encoding. A file
-    // that must be written in place
+    // Writes the byte-order mark when the store has one, then every line,
+    // recoded into encoding when one is named (see Recode), each followed by
+    // the store's line end, and returns the stamp of the file written; the
+    // store keeps its bytes and its encoding. A file that must be written in
+    // place
     // has its old bytes kept meanwhile, in recoveryFolder when one is named
     // (a folder of the user's, no link), else beside it; FindLeftoverSaves
     // finds those a killed save left. Throws EFCreateError or EWriteError;
@@ -187,6 +192,9 @@ class TLineStore {
     // store's own encoding is another.
     template <class OnLine>
     void ForEachLineIn(std::optional<TTextEncoding> encoding, OnLine&& onLine) const;
+    // Whether a save into encoding (none: the store's own) begins with the
+    // byte-order mark.
+    bool WritesByteOrderMark(std::optional<TTextEncoding> encoding) const;
     template <class OnLine>
     static void SplitText(std::string_view text, OnLine&& onLine);
 
@@ -195,6 +203,7 @@ class TLineStore {
     int fCount = 0;
     int fCapacity = 0;
     bool fCrLfLineEnds = true;
+    bool fByteOrderMark = false;
     // Widths are derived data, refreshed lazily even through const readers.
     mutable int fWidestLineIndex = -1;
     int fTabWidth = 8;

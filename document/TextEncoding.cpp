@@ -185,9 +185,13 @@ std::optional<TTextEncoding> EncodingOfLabel(std::string_view label) {
     return std::nullopt;
 }
 
-char32_t DecodeByte(TTextEncoding encoding, unsigned char byte) {
+std::optional<char32_t> DecodeByte(TTextEncoding encoding, unsigned char byte) {
     if (byte < 0x80 || !IsSingleByte(encoding)) return byte;
-    return HighTable(encoding)[byte - 0x80];
+    // The tables mark a byte without a character by 0, which no byte from
+    // 0x80 on stands for.
+    const char16_t code = HighTable(encoding)[byte - 0x80];
+    if (code == 0) return std::nullopt;
+    return code;
 }
 
 std::string EncodeUtf8(TTextEncoding encoding, std::string_view utf8) {
@@ -211,8 +215,8 @@ std::string DecodeToUtf8(TTextEncoding encoding, std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
     for (const char byte : bytes) {
-        const char32_t code = DecodeByte(encoding, static_cast<unsigned char>(byte));
-        AppendUtf8(out, code == 0 && byte != 0 ? Replacement : code);
+        AppendUtf8(out,
+                   DecodeByte(encoding, static_cast<unsigned char>(byte)).value_or(Replacement));
     }
     return out;
 }

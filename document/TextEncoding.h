@@ -17,6 +17,10 @@ inline constexpr TTextEncoding AllEncodings[] = {
 
 inline bool IsSingleByte(TTextEncoding encoding) { return encoding != TTextEncoding::Utf8; }
 
+// The bytes a UTF-8 file may begin with to say that it is UTF-8: U+FEFF,
+// which is no character of the text.
+inline constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
+
 // The name iconv and the web know the encoding by, such as "windows-1251".
 std::string_view EncodingName(TTextEncoding encoding);
 // The encoding a charset label names, as a browser reads a label: case and
@@ -24,9 +28,10 @@ std::string_view EncodingName(TTextEncoding encoding);
 // "koi", "latin1"); nothing for a label of an encoding this editor lacks.
 std::optional<TTextEncoding> EncodingOfLabel(std::string_view label);
 
-// The character a byte stands for in a single-byte encoding, 0 for a byte
-// that stands for none (such as 0x98 in Windows-1251).
-char32_t DecodeByte(TTextEncoding encoding, unsigned char byte);
+// The character a byte stands for in a single-byte encoding, nothing for a
+// byte that stands for none (such as 0x98 in Windows-1251). Byte 0 is U+0000
+// in every encoding, a character like any other.
+std::optional<char32_t> DecodeByte(TTextEncoding encoding, unsigned char byte);
 
 // The bytes of UTF-8 text in encoding. A character the encoding cannot hold
 // becomes an HTML numeric character reference ("&#8364;"), which a browser

@@ -10,6 +10,7 @@
 #include "Errors.h"
 #include "LineEndScan.h"
 #include "TextChunkFiller.h"
+#include "TextEncoding.h"
 #include "Utf8Blocks.h"
 
 namespace {
@@ -37,6 +38,7 @@ TTextFileReader::TTextFileReader(TFileDescriptor file, const std::string& fileNa
         throw EFOpenError("Unable to open file \"" + fileName + "\"");
     fFileSize = static_cast<std::uint64_t>(info.st_size);
     fStamp = TFileStamp::Of(info);
+    SkipByteOrderMark();
 }
 
 TTextFileReader::~TTextFileReader() { fLongLine.Release(); }
@@ -47,6 +49,17 @@ std::size_t TTextFileReader::ReadInto(char* into, std::size_t room) {
     if (fFile.ReadAll(into, count) != count) throw EReadError("Stream read error");
     fFilePos += count;
     return count;
+}
+
+// Done before any line is read, so that a file of the mark alone reads as no
+// line at all rather than one empty line.
+void TTextFileReader::SkipByteOrderMark() {
+    char head[Utf8ByteOrderMark.size()];
+    const std::size_t count = ReadInto(head, sizeof head);
+    fByteOrderMark = std::string_view(head, count) == Utf8ByteOrderMark;
+    if (fByteOrderMark) return;
+    if (!fFile.Rewind()) throw EReadError("Stream read error");
+    fFilePos = 0;
 }
 
 void TTextFileReader::Pass(const char*& passed, const char* to, bool wellFormed) {

@@ -16,7 +16,8 @@ class TTextChunkFiller;
 // buffer is read straight into a block of its own sized for the rest of the
 // file, which becomes the line's text. CR LF, LF and CR each end a line; LF CR
 // is two line ends. Every other byte, NUL included, is text. A line end at the
-// very end of the file adds no empty line.
+// very end of the file adds no empty line. A UTF-8 byte-order mark that the
+// file begins with is no part of its first line.
 class TTextFileReader : public TTextFiler {
   public:
     // Opens an existing regular file; anything else raises EFOpenError.
@@ -35,15 +36,17 @@ class TTextFileReader : public TTextFiler {
 
     // The file's size as taken when it was opened.
     std::uint64_t FileSize() const { return fFileSize; }
+    // Whether the file begins with Utf8ByteOrderMark, which was passed over.
+    bool ByteOrderMark() const { return fByteOrderMark; }
     // The file as it was when opened, before the first byte was read: a
     // change while it is read leaves the file unlike its stamp.
     const TFileStamp& Stamp() const { return fStamp; }
 
-    // Sees every byte of the file once, in file order: a look at the whole
-    // file that costs no second pass over it. Bytes come as they are read,
-    // except those of a line longer than the buffer, which come as they are
-    // scanned for its end, with wellFormed true for bytes that the scan found
-    // to be whole, well-formed UTF-8 characters.
+    // Sees every byte of the file after the byte-order mark once, in file
+    // order: a look at the whole file that costs no second pass over it. Bytes come as they are
+    // read, except those of a line longer than the buffer, which come as they are scanned for its
+    // end, with wellFormed true for bytes that the scan found to be whole, well-formed UTF-8
+    // characters.
     std::function<void(std::string_view bytes, bool wellFormed)> OnBytesRead;
 
   private:
@@ -70,6 +73,9 @@ class TTextFileReader : public TTextFiler {
     // passed on to `to`.
     void Pass(const char*& passed, const char* to, bool wellFormed);
     void RefillBuffer();
+    // Reads past the byte-order mark when the file begins with one, else
+    // goes back to the first byte.
+    void SkipByteOrderMark();
     std::string_view TakeLine(const char* end, const char* next);
     void KeepUnfinishedLine();
     TLineText ReadLongLine(std::size_t scanned);
@@ -82,6 +88,7 @@ class TTextFileReader : public TTextFiler {
     std::uint64_t fFilePos = 0;
     std::uint64_t fFileSize = 0;
     TFileStamp fStamp;
+    bool fByteOrderMark = false;
     // The long line being read, released if reading it fails.
     TLineText fLongLine;
 };

@@ -22,10 +22,14 @@ class TTextFileWriter : public TTextFiler {
     // Raises EWriteError when the file takes fewer bytes than given, or when
     // the lines come to more than fileSize.
     void AppendLine(std::string_view text);
+    // Begins the file with Utf8ByteOrderMark, before the first line.
+    void AppendByteOrderMark();
     void FlushBuffer();
     // Writes out the buffer and puts the file in place; returns its stamp.
     TFileStamp Commit();
 
   private:
+    void Append(std::string_view bytes, bool endLine);
+
     TSaveTarget fTarget;
 };

@@ -91,6 +91,7 @@ void TEditModel::ClearDocument() {
     // wait for its notification.
     fLines.Clear();
     fLines.SetEncoding(TTextEncoding::Utf8);
+    fLines.SetByteOrderMark(false);
     fOwnFile = {};
     Reset();
 }

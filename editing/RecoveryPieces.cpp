@@ -75,6 +75,11 @@ class TPieceReader {
     bool fFailed = false;
 };
 
+// The bits of the Begin piece's byte of flags. The byte-order mark came
+// later: a record written before it holds 0 or 1, a file without a mark.
+constexpr std::uint32_t CrLfFlag = 1;
+constexpr std::uint32_t ByteOrderMarkFlag = 2;
+
 std::string Started(TKind kind) { return std::string(1, static_cast<char>(kind)); }
 
 }  // namespace
@@ -82,7 +87,8 @@ std::string Started(TKind kind) { return std::string(1, static_cast<char>(kind))
 std::string Written(const TBegin& begin) {
     std::string piece = Started(TKind::Begin);
     piece += static_cast<char>(begin.Encoding);
-    piece += static_cast<char>(begin.CrLfLineEnds ? 1 : 0);
+    piece += static_cast<char>((begin.CrLfLineEnds ? CrLfFlag : 0) |
+                               (begin.ByteOrderMark ? ByteOrderMarkFlag : 0));
     LittleEndian::Put32(piece, static_cast<std::uint32_t>(begin.OwnFile.size()));
     piece += begin.OwnFile;
     piece += static_cast<char>(begin.OwnFileStamp ? 1 : 0);
@@ -125,7 +131,9 @@ std::optional<TBegin> ReadBegin(std::string_view piece) {
     TPieceReader reader(piece);
     TBegin begin;
     const std::uint32_t encoding = reader.Byte();
-    begin.CrLfLineEnds = reader.Byte() != 0;
+    const std::uint32_t flags = reader.Byte();
+    begin.CrLfLineEnds = (flags & CrLfFlag) != 0;
+    begin.ByteOrderMark = (flags & ByteOrderMarkFlag) != 0;
     begin.OwnFile = std::string(reader.Bytes(reader.Uint32()));
     if (reader.Byte() != 0) begin.OwnFileStamp = reader.Stamp();
     if (reader.Byte() != 0) begin.BaseFileSize = reader.Uint64();

@@ -12,7 +12,7 @@
 // The pieces a recovery record is made of, written and read by one set of
 // rules. Each piece starts with its kind; numbers are little-endian.
 //
-//   Begin   the document's encoding, line ends and own file (with its stamp
+//   Begin   the document's encoding, line ends, byte-order mark and own file (with its stamp
 //           when known), and where its
 //           base text (what the edits apply to) lies: in Text pieces, or in
 //           a file beside the record
@@ -26,6 +26,7 @@ enum class TKind : char { Begin = 'B', Text = 'T', Edit = 'E', Caret = 'C' };
 struct TBegin {
     TTextEncoding Encoding = TTextEncoding::Utf8;
     bool CrLfLineEnds = true;
+    bool ByteOrderMark = false;
     std::string OwnFile;
     std::optional<TFileStamp> OwnFileStamp;
     // The size of the file beside the record that holds the base text as the

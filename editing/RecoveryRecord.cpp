@@ -81,6 +81,7 @@ class TReplay {
         // it had, not one guessed again.
         fLines.SetEncoding(begin->Encoding);
         fLines.SetCrLfLineEnds(begin->CrLfLineEnds);
+        fLines.SetByteOrderMark(begin->ByteOrderMark);
         fDocument.OwnFile = {begin->OwnFile, begin->OwnFileStamp};
     }
 
@@ -181,7 +182,8 @@ TRecoveryRecord::TRecoveryRecord(const TFolder& folder, const TLineStore& lines,
       fBase(std::move(base)),
       fLog(LockedNewFile(folder, fName),
            [this] { return (!fBase || fBase->Copy()) && fFolder.Sync(); }) {
-    TBegin begin{lines.Encoding(), lines.CrLfLineEnds(), ownFile.Name, ownFile.Stamp, {}};
+    TBegin begin{lines.Encoding(), lines.CrLfLineEnds(), lines.ByteOrderMark(),
+                 ownFile.Name,     ownFile.Stamp,        {}};
     if (!fBase) {
         fLog.Append(Written(begin));
         AppendBaseText();

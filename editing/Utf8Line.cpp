@@ -44,14 +44,15 @@ int TUtf8Line::SequenceLength(int byte) const {
 
 bool TUtf8Line::IsValidChar(int byte) const {
     if (byte < 0 || byte >= Size()) return false;
-    if (SingleByte()) return DecodeByte(fEncoding, static_cast<unsigned char>(fBytes[byte])) != 0;
+    if (SingleByte())
+        return DecodeByte(fEncoding, static_cast<unsigned char>(fBytes[byte])).has_value();
     return SequenceLength(byte) > 1 || static_cast<unsigned char>(fBytes[byte]) < 0x80;
 }
 
 char32_t TUtf8Line::CodePoint(int byte) const {
     const int length = SequenceLength(byte);
     const auto lead = static_cast<unsigned char>(fBytes[byte]);
-    if (SingleByte()) return DecodeByte(fEncoding, lead);
+    if (SingleByte()) return DecodeByte(fEncoding, lead).value_or(lead);
     return Utf8::CodePointOf(fBytes, byte, length);
 }
 

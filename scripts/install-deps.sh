@@ -8,7 +8,7 @@ program_packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libgl-dev
     fonts-liberation
-    libuchardet-dev zlib1g-dev libpcre2-dev qt6-translations-l10n
+    zlib1g-dev libpcre2-dev qt6-translations-l10n
 )
 test_packages=(
     googletest libgtest-dev libbenchmark-dev

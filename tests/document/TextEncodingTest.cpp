@@ -27,6 +27,18 @@ std::string RussianPage(TTextEncoding encoding, const std::string& head = "") {
     return Iconv(Page(head, RussianText), IconvName(encoding));
 }
 
+// A page of nothing but a title, in encoding, with no declaration.
+std::string TitlePage(std::string_view title, TTextEncoding encoding) {
+    return Iconv("<html><head><title>" + std::string(title) + "</title></head></html>\n",
+                 IconvName(encoding));
+}
+
+// The UTF-8 page with a byte of another encoding put in before its first
+// occurrence of word.
+std::string WithStray(std::string page, std::string_view word, std::string_view stray) {
+    return page.insert(page.find(word), stray);
+}
+
 struct TDetectCase {
     std::string name;
     std::string bytes;
@@ -60,7 +72,37 @@ std::vector<TDetectCase> DetectCases() {
         {"an unknown label is passed over", RussianPage(Koi8R, Meta("x-no-such")), Koi8R},
         {"a file ending inside a UTF-8 sequence is not UTF-8",
          Iconv(Page("", RussianText), "WINDOWS-1251") + "\xD0", Windows1251},
+        {"a German title", TitlePage("Weitere Informationen über den Inhalt", Windows1252),
+         Windows1252},
+        {"a French title", TitlePage("Comment débuter avec Debian", Windows1252), Windows1252},
+        {"a German title ending in ß", TitlePage("Die Datei ist zu groß.", Windows1252),
+         Windows1252},
+        {"one stray Windows-1251 byte in a UTF-8 page",
+         WithStray(Page("", RussianText), "Широкая", "\xB9"), Utf8},
+
+        {"Windows-1251 bytes beat a declaration of UTF-8", RussianPage(Windows1251, Meta("utf-8")),
+         Windows1251},
+        {"a UTF-8 page with a stray byte keeps its declaration of UTF-8",
+         WithStray(Page(Meta("utf-8"), RussianText), "Широкая", "\xB9"), Utf8},
+        {"plain ASCII declared UTF-8", Page(Meta("utf-8"), "Hello"), Utf8},
+        {"a character of chance UTF-8 does not gainsay a declaration",
+         Iconv(Page(Meta("cp866"), "раб"), "CP866"), Cp866},
     };
+    // Plain ASCII cannot gainsay a declaration: what is typed into the page
+    // later goes in as it says.
+    for (const TTextEncoding encoding : AllEncodings) {
+        const std::string name(EncodingName(encoding));
+        cases.push_back({"plain ASCII declared " + name,
+                         "<html><head><meta charset=\"" + name + "\"></head>\n<p>Hello</p>\n",
+                         encoding});
+    }
+    for (const TTextEncoding encoding : {Windows1251, Koi8R, Cp866, Iso8859_5}) {
+        const std::string name(EncodingName(encoding));
+        cases.push_back({"a Bulgarian title in " + name,
+                         TitlePage("Ако за ФАЙЛ е използвано", encoding), encoding});
+        cases.push_back(
+            {"a Russian title in " + name, TitlePage("Справка по командам", encoding), encoding});
+    }
     for (const TTextEncoding encoding : {Windows1251, Koi8R, Cp866, Iso8859_5}) {
         const std::string name(EncodingName(encoding));
         cases.push_back({name + " guessed", RussianPage(encoding), encoding});
@@ -175,6 +217,15 @@ TEST(TextEncoding, EveryByteDecodesAsIconvSaysAndEncodesBack) {
     }
 }
 
+TEST(TextEncoding, ByteZeroIsUPlus0000InEveryEncoding) {
+    for (const TTextEncoding encoding : AllEncodings) {
+        SCOPED_TRACE(EncodingName(encoding));
+        EXPECT_EQ(DecodeByte(encoding, 0), std::optional<char32_t>(U'\0'));
+        EXPECT_EQ(DecodeToUtf8(encoding, std::string("a\0b", 3)), std::string("a\0b", 3));
+    }
+    EXPECT_EQ(DecodeByte(Windows1251, 0x98), std::nullopt) << "a byte for nothing stays one";
+}
+
 TEST(TextEncoding, RecodesBetweenDocumentsOfTwoEncodings) {
     const std::string koi = Iconv("Мир, ёж", "KOI8-R");
     EXPECT_EQ(Recode(koi, Koi8R, Koi8R), koi) << "bytes of the same encoding stay as they are";
@@ -274,7 +325,10 @@ TEST(EncodedFiles, LoadingSeesEveryByteOfTheFile) {
         SCOPED_TRACE(name);
         EXPECT_NE(loadedEncoding(bytes), Utf8);
     }
-    EXPECT_NE(loadedEncoding(longUtf8 + "\xFF"), Utf8) << "one stray byte at the very end";
+    // More Windows-1251 text than the stray-byte rule lets a UTF-8 file hold.
+    std::string windows1251;
+    while (windows1251.size() < longUtf8.size() / 2) windows1251 += RussianPage(Windows1251);
+    EXPECT_NE(loadedEncoding(longUtf8 + windows1251), Utf8) << "Windows-1251 text at the end";
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ struct FormatCase {
     Lines lines;
     bool crLf;
     std::string saved;
+    bool byteOrderMark = false;
 };
 
 const FormatCase FormatCases[] = {
@@ -41,11 +42,27 @@ const FormatCase FormatCases[] = {
     {"mixed without CR LF becomes LF", "a\rb\nc", {"a", "b", "c"}, false, "a\nb\nc\n"},
     {"final CR", "a\r", {"a"}, false, "a\n"},
     {"NUL bytes are text", "a\0b\n\0\n\0"s, {"a\0b"s, "\0"s, "\0"s}, false, "a\0b\n\0\n\0\n"s},
-    {"byte-order mark begins the first line",
+    {"a byte-order mark is no part of the first line",
      "\xEF\xBB\xBFx\n",
-     {"\xEF\xBB\xBFx"},
+     {"x"},
      false,
-     "\xEF\xBB\xBFx\n"},
+     "\xEF\xBB\xBFx\n",
+     true},
+    {"a byte-order mark with CR LF",
+     "\xEF\xBB\xBF"
+     "a\r\nb",
+     {"a", "b"},
+     true,
+     "\xEF\xBB\xBF"
+     "a\r\nb\r\n",
+     true},
+    {"a byte-order mark alone is no line", "\xEF\xBB\xBF", {}, false, "\xEF\xBB\xBF", true},
+    {"the mark's bytes further on are text",
+     "x\xEF\xBB\xBF\n",
+     {"x\xEF\xBB\xBF"},
+     false,
+     "x\xEF\xBB\xBF\n"},
+    {"two bytes of a mark are text", "\xEF\xBB", {"\xEF\xBB"}, false, "\xEF\xBB\n"},
 };
 
 TEST(TextFileFormat, LoadsAndSavesEachLineEndStyle) {
@@ -57,6 +74,7 @@ TEST(TextFileFormat, LoadsAndSavesEachLineEndStyle) {
         store.LoadFile(folder / "in.html");
         EXPECT_EQ(LinesOf(store), c.lines);
         EXPECT_EQ(store.CrLfLineEnds(), c.crLf);
+        EXPECT_EQ(store.ByteOrderMark(), c.byteOrderMark);
         EXPECT_EQ(store.SavedSize(), c.saved.size());
         store.SaveFile(folder / "out.html");
         EXPECT_EQ(ReadBytes(folder / "out.html"), c.saved);

@@ -141,16 +141,15 @@ TEST(Utf8Blocks, ALineScanVouchesForNoCharacterCutAtABlockEnd) {
 // Every pair of bytes where the block check meets it: inside a half, across
 // the halves of a block and across two blocks, with what the byte-by-byte
 // check gets after the last whole block. The continuations that the first
-// byte's high bits ask for follow the pair, so that it alone decides. The
-// declaration answers for bytes that are not UTF-8 at once, where a guess
-// would take a hundred times longer.
+// byte's high bits ask for follow the pair, so that it alone decides: a
+// stray among so few characters is never excused.
 TEST(EncodingDetection, JudgesEveryPairOfBytesAsDecodingDoes) {
-    const std::string declaration = "<meta charset=koi8-r>";
+    const std::string start = "<p>";
     for (const std::size_t at : {40, 31, 63, 127}) {
         for (int first = 0; first < 256; ++first) {
             const std::size_t more = first >= 0xF0 ? 2 : first >= 0xE0 ? 1 : 0;
             for (int second = 0; second < 256; ++second) {
-                std::string bytes = declaration;
+                std::string bytes = start;
                 bytes.resize(at, 'a');
                 bytes += static_cast<char>(first);
                 bytes += static_cast<char>(second);
@@ -163,12 +162,16 @@ TEST(EncodingDetection, JudgesEveryPairOfBytesAsDecodingDoes) {
     }
 }
 
-TEST(EncodingDetection, FindsUtf8ExactlyWhenEveryCharacterDecodes) {
+// Random texts of valid characters with one broken piece in every other
+// one: the count of characters decides whether its stray is excused.
+TEST(EncodingDetection, FindsUtf8ExactlyWhenItsStraysAreFewEnough) {
     std::mt19937 random(1217);
+    int excused = 0;
     for (int round = 0; round < 3000; ++round) {
         const TRandomText text = MakeText(random, round % 2 == 1);
         SCOPED_TRACE(::testing::PrintToString(text.Bytes));
-        const bool wellFormed = IsWellFormedUtf8(text.Bytes);
+        const bool wellFormed = ReadsAsUtf8(text.Bytes);
+        excused += wellFormed && !IsWellFormedUtf8(text.Bytes) ? 1 : 0;
         EXPECT_EQ(DetectEncoding(text.Bytes) == TTextEncoding::Utf8, wellFormed);
         TEncodingDetector detector;
         for (std::size_t at = 0; at < text.Bytes.size();) {
@@ -178,6 +181,7 @@ TEST(EncodingDetection, FindsUtf8ExactlyWhenEveryCharacterDecodes) {
         }
         EXPECT_EQ(detector.Result() == TTextEncoding::Utf8, wellFormed) << "fed in pieces";
     }
+    EXPECT_GT(excused, 100) << "the texts test both sides of the rule";
 }
 
 // The suites of the scans run a second time with the variable set

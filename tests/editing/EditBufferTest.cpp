@@ -6,6 +6,7 @@
 
 #include "CoordPrinter.h"
 #include "EditBuffer.h"
+#include "TempFolder.h"
 
 namespace {
 
@@ -151,6 +152,22 @@ TEST(EditBuffer, DeletesWholeCharactersAndJoinsLines) {
         EXPECT_EQ(LinesOf(doc.store), c.after);
         EXPECT_EQ(doc.buffer.Caret(), c.caretAfter);
     }
+}
+
+// The byte-order mark lies outside the lines, so no edit at the start of the
+// text can reach it, and the file is saved with it.
+TEST(EditBuffer, EditsAtTheStartOfAFileNeverReachItsByteOrderMark) {
+    const TTempFolder folder;
+    WriteBytes(folder / "page.html", "\xEF\xBB\xBF<p>\n");
+    Document doc({});
+    doc.store.LoadFile(folder / "page.html");
+    doc.buffer.MoveCaret({0, 0}, false);
+    doc.buffer.DeleteLastChar();
+    doc.buffer.DeleteChar();
+    doc.buffer.Type("<b");
+    EXPECT_EQ(LinesOf(doc.store), std::vector<std::string>{"<bp>"});
+    doc.store.SaveFile(folder / "saved.html");
+    EXPECT_EQ(ReadBytes(folder / "saved.html"), "\xEF\xBB\xBF<bp>\n");
 }
 
 TEST(EditBuffer, UndoAndRedoTypingAndLineBreaksStepByStep) {

@@ -83,6 +83,7 @@ struct TRestored {
     TDocumentState State;
     TTextEncoding Encoding;
     bool CrLfLineEnds;
+    bool ByteOrderMark;
     std::string OwnFile;
 };
 
@@ -90,7 +91,7 @@ TRestored Restore(const TFolder& folder, const std::string& name) {
     TLineStore store;
     const TRestoredDocument document = RestoreRecord(folder, name, store);
     return {StateOf(store, document.Caret), store.Encoding(), store.CrLfLineEnds(),
-            document.OwnFile.Name};
+            store.ByteOrderMark(), document.OwnFile.Name};
 }
 
 // The one record in folder, whether or not it is being written.
@@ -109,6 +110,7 @@ struct StartCase {
     std::vector<std::string> lines;
     TTextEncoding encoding;
     bool crLf;
+    bool byteOrderMark = false;
 };
 
 // Random runs of edits, undos and redos, written out at random moments: a
@@ -123,6 +125,7 @@ TEST(RecoveryRecord, ARestoreGivesTheDocumentAsItStoodAtTheLastFlush) {
          TTextEncoding::Utf8,
          false},
         {"a single-byte document", {"\xEF\xF0\xE8", "x"}, TTextEncoding::Windows1251, true},
+        {"a byte-order mark", {"\xD0\xB6", "x"}, TTextEncoding::Utf8, true, true},
     };
     unsigned seed = 1;
     for (const StartCase& c : cases) {
@@ -133,6 +136,7 @@ TEST(RecoveryRecord, ARestoreGivesTheDocumentAsItStoodAtTheLastFlush) {
             document.Store().SetEncoding(c.encoding);
             for (const std::string& line : c.lines) document.Store().Add(line);
             document.Store().SetCrLfLineEnds(c.crLf);
+            document.Store().SetByteOrderMark(c.byteOrderMark);
             document.Recovery().SetOwnFile({"/home/user/page.html", {}});
             for (int step = 0; step < 30; ++step) {
                 document.Step();
@@ -143,6 +147,7 @@ TEST(RecoveryRecord, ARestoreGivesTheDocumentAsItStoodAtTheLastFlush) {
                 ASSERT_EQ(restored.State, document.State()) << "after step " << step;
                 EXPECT_EQ(restored.Encoding, c.encoding);
                 EXPECT_EQ(restored.CrLfLineEnds, c.crLf);
+                EXPECT_EQ(restored.ByteOrderMark, c.byteOrderMark);
                 EXPECT_EQ(restored.OwnFile, "/home/user/page.html");
             }
         }

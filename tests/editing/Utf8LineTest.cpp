@@ -349,6 +349,13 @@ TEST(Utf8Line, ASingleByteDocumentsCharactersAreItsEncodings) {
     EXPECT_EQ(shy.CodePoint(1), U'\u00AD');
     EXPECT_EQ(CharStarts(shy), (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(shy.Width(), 3);
+
+    // Byte 0 is U+0000 in every encoding, no byte for nothing.
+    for (const TTextEncoding encoding : AllEncodings) {
+        const TUtf8Line nul(std::string_view("a\0b", 3), 8, encoding);
+        EXPECT_TRUE(nul.IsValidChar(1)) << EncodingName(encoding);
+        EXPECT_EQ(nul.CodePoint(1), U'\0') << EncodingName(encoding);
+    }
 }
 
 }  // namespace

@@ -79,16 +79,26 @@ TEST(EncodedDocuments, OpenedFilesFindTheirEncodingAndPaintTheirCharacters) {
         TOpened opened(file);
         opened.a.area.SetHighlighter(&html);
         EXPECT_EQ(EncodingName(opened.a.area.Lines().Encoding()), EncodingName(file.encoding));
-        // A byte-order mark is a character of the first line, drawn as a
-        // dotted circle in a cell of its own, as every lone zero-width
-        // character is.
-        const QString expected = (file.prefix.empty() ? QString() : QStringLiteral("\u25CC")) +
-                                 QString::fromUtf8(file.firstLine);
+        // A byte-order mark is no character of the text: nothing of it is
+        // drawn.
+        const QString expected = QString::fromUtf8(file.firstLine);
         EXPECT_EQ(opened.Painted(0), expected);
         EXPECT_EQ(opened.a.area.Buffer().Columns().Width(0), expected.size())
             << "one cell a character";
         opened.a.area.SetHighlighter(nullptr);
     }
+}
+
+// Since the byte-order mark is no character of the text, the caret never
+// stands before it, Delete at the start takes the character after it, and a
+// save writes it back.
+TEST(EncodedDocuments, KeysAtTheStartOfAFileNeverTouchItsByteOrderMark) {
+    TOpened opened(Files[1]);  // UTF-8 with a byte-order mark
+    opened.a.Press("Ctrl+End Ctrl+Home Home Del");
+    EXPECT_EQ(opened.a.area.Lines().GetLine(0), std::string(Files[1].firstLine).substr(1));
+    opened.a.area.Model().SaveDocument(opened.folder / "page.html", "");
+    EXPECT_EQ(ReadBytes(opened.folder / "page.html"),
+              opened.bytes.substr(0, 3) + opened.bytes.substr(4));
 }
 
 // Each character of utf8 as an HTML numeric character reference.

@@ -1,10 +1,10 @@
-// Any bytes load into the lines that the line-end rules give, with the
-// line-end style they give, and are found to be UTF-8 exactly when they decode
-// or say they are; a loaded file saved and loaded again gives the same lines
-// and style. A 0xFF byte and the byte after it stand for a run of text that
-// outgrows the reader's buffer and ends within a few bytes of a multiple of
-// its size, where the reader's read steps end. The fuzzer runs both ways of
-// the scans (tests/fuzz/CMakeLists.txt).
+// Any bytes load into the lines that the line-end rules give after the
+// byte-order mark, with the line-end style and the mark they give, and are
+// found to be UTF-8 exactly when the rule for stray bytes says they are; a
+// loaded file saved and loaded again gives the same lines, style and mark. A 0xFF byte and the byte
+// after it stand for a run of text that outgrows the reader's buffer and ends within a few bytes of
+// a multiple of its size, where the reader's read steps end. The fuzzer runs both ways of the scans
+// (tests/fuzz/CMakeLists.txt).
 
 #include <unistd.h>
 
@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -90,13 +91,22 @@ bool Holds(const TLineStore& store, const TSplit& split) {
     return true;
 }
 
-// Whether a file's encoding is UTF-8: its bytes decode, it starts with a
-// byte-order mark, or its head declares UTF-8. A check that vouches for a
-// broken sequence, or rejects a whole one, shows here.
+// Whether a file's encoding is UTF-8: it starts with a byte-order mark, or
+// its bytes are UTF-8 but for few enough strays and, unless they hold enough
+// characters beyond ASCII, declare no single-byte encoding. A check that vouches for a broken
+// sequence, or rejects a whole one, or miscounts either, shows here.
 bool IsUtf8(std::string_view bytes) {
-    return IsWellFormedUtf8(bytes) || bytes.starts_with("\xEF\xBB\xBF") ||
-           DeclaredEncoding(bytes.substr(0, TEncodingDetector::DeclarationReach)) ==
-               TTextEncoding::Utf8;
+    if (bytes.starts_with(Utf8ByteOrderMark)) return true;
+    std::uint64_t characters = 0;
+    if (!ReadsAsUtf8(bytes, &characters)) return false;
+    const std::optional<TTextEncoding> declared =
+        DeclaredEncoding(bytes.substr(0, TEncodingDetector::DeclarationReach));
+    return characters >= TEncodingDetector::CharactersAgainstDeclaration || !declared ||
+           !IsSingleByte(*declared);
+}
+
+std::string_view WithoutByteOrderMark(std::string_view bytes) {
+    return bytes.starts_with(Utf8ByteOrderMark) ? bytes.substr(Utf8ByteOrderMark.size()) : bytes;
 }
 
 }  // namespace
@@ -110,13 +120,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     TLineStore first;
     first.LoadFile(input);
-    if (!Holds(first, Split(bytes))) std::abort();
+    if (!Holds(first, Split(WithoutByteOrderMark(bytes)))) std::abort();
+    if (first.ByteOrderMark() != bytes.starts_with(Utf8ByteOrderMark)) std::abort();
     if ((first.Encoding() == TTextEncoding::Utf8) != IsUtf8(bytes)) std::abort();
     first.SaveFile(saved);
     TLineStore second;
     second.LoadFile(saved);
 
-    if (second.Count() != first.Count() || second.CrLfLineEnds() != first.CrLfLineEnds())
+    if (second.Count() != first.Count() || second.CrLfLineEnds() != first.CrLfLineEnds() ||
+        second.ByteOrderMark() != first.ByteOrderMark())
         std::abort();
     for (int i = 0; i < first.Count(); ++i)
         if (first.GetLine(i) != second.GetLine(i)) std::abort();
