@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <optional>
 
 #include "Highlighter.h"
 #include "LineStore.h"
@@ -47,9 +48,11 @@ const TWordChars& WordBytesOf(TTextEncoding encoding) {
     static const auto tables = [] {
         std::array<TWordChars, std::size(AllEncodings)> words;
         for (const TTextEncoding each : AllEncodings)
-            for (int byte = 0x80; byte <= 0xFF; ++byte)
-                words[static_cast<int>(each)][byte] =
-                    IsSingleByte(each) && IsWordCodePoint(DecodeByte(each, byte));
+            for (int byte = 0x80; byte <= 0xFF; ++byte) {
+                if (!IsSingleByte(each)) continue;
+                const std::optional<char32_t> code = DecodeByte(each, byte);
+                words[static_cast<int>(each)][byte] = code && IsWordCodePoint(*code);
+            }
         return words;
     }();
     return tables[static_cast<int>(encoding)];

@@ -30,8 +30,10 @@ void Save(TProgram& program) { program.Main().MenuItem5->trigger(); }
 
 TEditArea& Area(TProgram& program) { return *program.Main().EditArea1; }
 
+// The first line as the document holds it: a byte-order mark is no part of it.
 std::string FirstLine(const QByteArray& bytes) {
     QByteArray line = bytes.left(bytes.indexOf('\n'));
+    if (line.startsWith("\xEF\xBB\xBF")) line.remove(0, 3);
     if (line.endsWith('\r')) line.chop(1);
     return line.toStdString();
 }
@@ -109,6 +111,11 @@ TEST(SaveAsWithEncoding, ConvertsTheTextAndTheDocumentGoesOnInTheNewEncoding) {
          TTextEncoding::Utf8, "Привет\n"},
         {"KOI8-R into CP866", "\xF0\xD2\xC9\xD7\xC5\xD4\n", TTextEncoding::Koi8R,
          TTextEncoding::Cp866, "\x8F\xE0\xA8\xA2\xA5\xE2\n"},
+        // The byte-order mark is UTF-8's own.
+        {"UTF-8 with a byte-order mark into Windows-1251", "\xEF\xBB\xBFПривет\n", std::nullopt,
+         TTextEncoding::Windows1251, PrivetWindows1251 + "\n"},
+        {"Windows-1251 read past a mark into UTF-8", "\xEF\xBB\xBF" + PrivetWindows1251 + "\n",
+         TTextEncoding::Windows1251, TTextEncoding::Utf8, "\xEF\xBB\xBFПривет\n"},
     };
     for (const RecodeCase& c : cases) {
         SCOPED_TRACE(c.Name);

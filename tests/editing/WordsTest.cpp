@@ -155,8 +155,9 @@ TEST(Words, ASingleByteDocumentsBytesAreWordsByTheirCharactersAndASCIIByTheWordB
         for (int byte = 0; byte <= 0xFF; ++byte) {
             SCOPED_TRACE(std::string(EncodingName(encoding)) + " byte " + std::to_string(byte));
             const std::string line(1, static_cast<char>(byte));
-            const char32_t code = DecodeByte(encoding, static_cast<unsigned char>(byte));
-            const bool word = byte >= 0x80 && code != 0 && IsWordCodePoint(code);
+            const std::optional<char32_t> code =
+                DecodeByte(encoding, static_cast<unsigned char>(byte));
+            const bool word = byte >= 0x80 && code && IsWordCodePoint(*code);
             EXPECT_EQ(WordAround(line, 0, none, encoding).End, word ? 1 : 0);
         }
     }
