@@ -79,11 +79,28 @@ bool ReadsBetter(std::string_view bytes, TTextEncoding challenger, TTextEncoding
     return challengerCost < holderCost;
 }
 
+// Russian, Ukrainian and Bulgarian have common words of one letter ("и",
+// "в", "з"), but no text of theirs is made of those alone: a Cyrillic
+// reading that puts no two of its letters side by side is Western text whose
+// lone accented letters ("è", "à") it reads as such words.
+bool PutsLettersSideBySide(std::string_view bytes, TTextEncoding encoding) {
+    const std::uint8_t* cases = ByteCases[static_cast<int>(encoding) - 1];
+    const auto isLetter = [cases](char byte) {
+        const auto value = static_cast<unsigned char>(byte);
+        return value >= 0x80 && cases[value] != 0;
+    };
+    for (std::size_t at = 1; at < bytes.size(); ++at)
+        if (isLetter(bytes[at - 1]) && isLetter(bytes[at])) return true;
+    return false;
+}
+
 }  // namespace
 
 TTextEncoding LikeliestByLetterPairs(std::string_view bytes) {
     TTextEncoding best = SingleByteEncodings[0];
     for (const TTextEncoding encoding : SingleByteEncodings)
-        if (encoding != best && ReadsBetter(bytes, encoding, best)) best = encoding;
+        if (encoding != best && PutsLettersSideBySide(bytes, encoding) &&
+            ReadsBetter(bytes, encoding, best))
+            best = encoding;
     return best;
 }

@@ -77,6 +77,11 @@ std::vector<TDetectCase> DetectCases() {
         {"a French title", TitlePage("Comment débuter avec Debian", Windows1252), Windows1252},
         {"a German title ending in ß", TitlePage("Die Datei ist zu groß.", Windows1252),
          Windows1252},
+        // " è " reads in Windows-1251 as " и ", the Russian "and".
+        {"an Italian title whose one accented letter stands alone",
+         TitlePage("Il dispositivo %s è %s", Windows1252), Windows1252},
+        {"a Russian title of one-letter words and a longer one",
+         TitlePage("Сервер и клиент в сети", Windows1251), Windows1251},
         {"one stray Windows-1251 byte in a UTF-8 page",
          WithStray(Page("", RussianText), "Широкая", "\xB9"), Utf8},
 
