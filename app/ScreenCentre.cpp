@@ -26,8 +26,8 @@ QMargins FrameMargins(const QWidget& window) {
 
 // Puts a window, frame and all, in the middle of its screen's available area.
 // The place is given for the window inside its frame: where QWidget::move
-// puts a window depends on whether Qt has heard of the frame yet, which
-// its geometry does not.
+// puts a window depends on whether Qt has heard of the frame yet, while its
+// geometry is always the window's own.
 void CentreOnScreen(QWidget& window) {
     const QMargins frame = FrameMargins(window);
     QRect framed = QRect(QPoint(), window.size()).marginsAdded(frame);

@@ -541,18 +541,20 @@ bool CanTake(const QMimeData& dragged) {
 void TEditArea::dragEnterEvent(QDragEnterEvent* event) {
     if (!CanTake(*event->mimeData())) return event->ignore();
     fOutsideDragOver = true;
+    ShowDropPlace(PlaceAt(event->position().toPoint()));
     event->acceptProposedAction();
 }
 
 void TEditArea::dragMoveEvent(QDragMoveEvent* event) {
     if (!CanTake(*event->mimeData())) return event->ignore();
-    const TBufferCoord place = PlaceAt(event->position().toPoint());
-    if (place != fDropPlace) {
-        InvalidateLines(fDropPlace.Line, fDropPlace.Line);
-        InvalidateLines(place.Line, place.Line);
-        fDropPlace = place;
-    }
+    ShowDropPlace(PlaceAt(event->position().toPoint()));
     event->acceptProposedAction();
+}
+
+void TEditArea::ShowDropPlace(TBufferCoord place) {
+    InvalidateLines(fDropPlace.Line, fDropPlace.Line);
+    InvalidateLines(place.Line, place.Line);
+    fDropPlace = place;
 }
 
 void TEditArea::dragLeaveEvent(QDragLeaveEvent*) {
@@ -570,7 +572,11 @@ void TEditArea::dropEvent(QDropEvent* event) {
     if (file.isEmpty() && !dropped.hasText()) return event->ignore();
     event->acceptProposedAction();
     if (!file.isEmpty()) {
-        if (OnFileDropped) OnFileDropped(file);
+        // Opened once the drop is over: the program it came from waits for
+        // the drop to end, and should not wait for the file to load.
+        QTimer::singleShot(0, this, [this, file] {
+            if (OnFileDropped) OnFileDropped(file);
+        });
         return;
     }
     const TBufferCoord place = PlaceAt(event->position().toPoint());

@@ -199,6 +199,8 @@ class TEditArea : public QAbstractScrollArea, private TEditView {
     void PaintMargins(QPainter& painter, const QRect& area);
     void PaintCaret(QPainter& painter);
     void PaintDropCaret(QPainter& painter);
+    // Moves the mark of where dragged text would land.
+    void ShowDropPlace(TBufferCoord place);
     void PaintPreedit(QPainter& painter);
     // Committed text from an input method, typed over what it asks to
     // replace: units around the caret, from replaceFrom on.

@@ -75,6 +75,8 @@ TEST(OutsideDrops, ALocalFileIsHandedOnToBeOpenedAndAPictureIsRefused) {
     QMimeData file;
     file.setUrls({QUrl::fromLocalFile("/tmp/page.html")});
     Drop(a.area, file, a.area.PointOf({0, 1}));
+    EXPECT_TRUE(opened.empty()) << "opened once the drop is over";
+    QCoreApplication::processEvents();
     EXPECT_EQ(opened, std::vector<QString>{"/tmp/page.html"});
     EXPECT_EQ(LinesOf(a.area.Lines()), std::vector<std::string>{"abc"});
 

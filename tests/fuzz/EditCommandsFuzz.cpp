@@ -208,7 +208,19 @@ class TSession {
         TLineStore loaded;
         loaded.LoadFile(path);
         std::filesystem::remove(path);
-        if (LinesOf(loaded) != LinesOf(fModel.Lines())) Fail("save then load changed the lines");
+        if (AsSaved(loaded) != AsSaved(fModel.Lines())) Fail("save then load changed the lines");
+    }
+
+    // The lines as the file holds them. Bytes of a byte-order mark typed at
+    // the start of the text are the file's mark when it is read back: the
+    // same bytes, kept aside.
+    static std::vector<std::string> AsSaved(const TLineStore& store) {
+        std::vector<std::string> lines = LinesOf(store);
+        if (store.ByteOrderMark()) {
+            if (lines.empty()) lines.emplace_back();
+            lines.front().insert(0, "\xEF\xBB\xBF");
+        }
+        return lines;
     }
 
     TChoices fChoices;
