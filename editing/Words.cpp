@@ -40,8 +40,6 @@ int RunEnd(std::string_view line, int byte) {
     return end;
 }
 
-bool IsAscii(char byte) { return static_cast<unsigned char>(byte) < 0x80; }
-
 // The bytes from 0x80 of a single-byte encoding whose characters are word
 // code points; ASCII is left to the word bytes.
 const TWordChars& WordBytesOf(TTextEncoding encoding) {
@@ -77,7 +75,7 @@ class TWordWalk {
         const std::string_view bytes = fLine.Bytes();
         // ASCII reads the same in every encoding, and the word bytes alone
         // decide it: the lexer's identifiers stay words as they were.
-        if (IsAscii(bytes[byte]) || fLine.SingleByte()) return IsIn(fChars, bytes[byte]);
+        if (Utf8::IsAscii(bytes[byte]) || fLine.SingleByte()) return IsIn(fChars, bytes[byte]);
         const Utf8::TDecoded decoded = Utf8::Decode(bytes, byte);
         if (decoded.Length == 0) return IsIn(fChars, bytes[byte]);
         return IsWordCodePoint(decoded.CodePoint) ||
@@ -110,12 +108,12 @@ class TWordWalk {
     // ASCII byte is a character of its own unless marks after it join it.
     int Next(int byte) const {
         const std::string_view bytes = fLine.Bytes();
-        const bool alone = fLine.SingleByte() ||
-                           (byte + 1 < Size() && IsAscii(bytes[byte]) && IsAscii(bytes[byte + 1]));
+        const bool alone = fLine.SingleByte() || (byte + 1 < Size() && Utf8::IsAscii(bytes[byte]) &&
+                                                  Utf8::IsAscii(bytes[byte + 1]));
         return byte + (alone ? 1 : fLine.CharLength(byte));
     }
     int Prev(int byte) const {
-        const bool alone = fLine.SingleByte() || IsAscii(fLine.Bytes()[byte - 1]);
+        const bool alone = fLine.SingleByte() || Utf8::IsAscii(fLine.Bytes()[byte - 1]);
         return alone ? byte - 1 : fLine.CharStart(byte - 1);
     }
 
